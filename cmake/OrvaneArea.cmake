@@ -1,0 +1,47 @@
+# Helpers that turn the folders src/<area>, tests/<area> and bench/<area> into targets.
+# Sources are globbed, so adding a file needs no edit here. An area that needs more
+# (extra libraries, generated headers) puts it in src/<area>/area.cmake.
+
+function(orvane_add_area area)
+    file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${area}/*.cpp)
+    list(FILTER _srcs EXCLUDE REGEX ".*/src/main/main\\.cpp$")
+    if(NOT _srcs)
+        set(_srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+    endif()
+    set(target orvane_${area})
+    add_library(${target} STATIC ${_srcs})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${target} SYSTEM PUBLIC ${RAPIDXML_INCLUDE_DIR})
+    target_link_libraries(${target} PUBLIC PkgConfig::SDL PkgConfig::GLEW OpenGL::GL
+        Threads::Threads)
+    target_compile_definitions(${target} PUBLIC
+        ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    if(EXISTS ${PROJECT_SOURCE_DIR}/src/${area}/area.cmake)
+        include(${PROJECT_SOURCE_DIR}/src/${area}/area.cmake)
+    endif()
+endfunction()
+
+function(orvane_add_area_tests area)
+    file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${area}/*.cpp)
+    if(NOT _srcs)
+        return()
+    endif()
+    set(target ${area}_tests)
+    add_executable(${target} ${_srcs})
+    target_link_libraries(${target} PRIVATE orvane GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${target} PRIVATE
+        ORVANE_TEST_DIR="${PROJECT_SOURCE_DIR}/tests")
+    gtest_discover_tests(${target}
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS ${area} ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+endfunction()
+
+function(orvane_add_area_benchmarks area)
+    file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/${area}/*.cpp)
+    if(NOT _srcs OR NOT benchmark_FOUND)
+        return()
+    endif()
+    add_executable(${area}_bench ${_srcs})
+    target_link_libraries(${area}_bench PRIVATE orvane benchmark::benchmark benchmark::benchmark_main)
+endfunction()

@@ -1,0 +1,5 @@
+#include "audio/Audio.h"
+
+namespace Orvane {
+Audio* gAudio = nullptr;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Orvane {
+
+class Audio {
+public:
+};
+
+extern Audio* gAudio;
+
+}  // namespace Orvane

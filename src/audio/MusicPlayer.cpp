@@ -1,0 +1,5 @@
+#include "audio/MusicPlayer.h"
+
+namespace Orvane {
+MusicPlayer* gMusicPlayer = nullptr;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Orvane {
+
+class MusicPlayer {
+public:
+};
+
+extern MusicPlayer* gMusicPlayer;
+
+}  // namespace Orvane

@@ -1,0 +1,5 @@
+#include "audio/SoundBank.h"
+
+namespace Orvane {
+SoundBank* gSoundBank = nullptr;
+}

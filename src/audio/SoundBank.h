@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Orvane {
+
+class SoundBank {
+public:
+};
+
+extern SoundBank* gSoundBank;
+
+}  // namespace Orvane

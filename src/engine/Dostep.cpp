@@ -1,0 +1,5 @@
+#include "engine/Dostep.h"
+
+namespace Orvane {
+DostepSequencer* gSequencer = nullptr;
+}

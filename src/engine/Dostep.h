@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Orvane {
+
+class DostepSequencer {
+public:
+};
+
+extern DostepSequencer* gSequencer;
+
+}  // namespace Orvane

@@ -1,0 +1,60 @@
+#pragma once
+// The process-wide flags and the settings block that many parts of the game read and write.
+// Orvane::Engine (main/) holds the subsystems on top of this; code below main/ reaches the
+// flags and settings through gEngine.
+
+#include <cstdint>
+#include <string>
+
+namespace Orvane {
+
+class EngineState {
+public:
+    // Flags.
+    bool editorOpen = false;
+    bool fullscreen = false;  // `fullscreen` setting; the window rewrites it on a mode change
+    int pauseLevel = 0;       // objects below this level are held still
+    bool logging = false;     // `logging` setting
+    bool debugDrawing = false;
+
+    // Settings block.
+    unsigned width = 400;
+    unsigned height = 300;
+    unsigned windowedWidth = 400;
+    unsigned windowedHeight = 300;
+    std::string title = "Orvane Engine";
+    std::string graphicsFolder;  // `graphics`
+    std::string audioFolder;     // `audio`
+    std::string xmlFolder;       // `xml`
+    std::string worldFile;       // `loadXML`
+    std::string settingsPath;    // full path of the per-user settings file
+    uint16_t fps = 60;
+    bool running = false;
+    bool paused = false;
+    bool requestedPause = false;
+    int pendingPauseLevel = -1;  // -1: none
+    bool debug = false;
+    bool firstRun = false;
+    int unlocked = 0;
+    bool uniquePerUser = true;
+    std::string version = "pre-Beta";
+    std::string continueFrom;
+
+    EngineState() = default;
+    // Sets the defaults, copies the default settings file to the per-user file on the first
+    // run and reads the per-user file. Never fails: every failure leaves the defaults.
+    explicit EngineState(const std::string& defaultSettingsPath);
+
+    // Rewrites the saved keys (width, height, fullscreen, continueFrom, unlocked) in the
+    // per-user settings file.
+    void SaveSettings();
+    // Records progress for the current room and saves.
+    void SaveProgress();
+
+    std::string GetTitle() const { return title; }
+    std::string GetVersion() const { return version; }
+};
+
+extern EngineState* gEngine;
+
+}  // namespace Orvane

@@ -1,0 +1,5 @@
+#include "engine/FrameClock.h"
+
+namespace Orvane {
+FrameClock* gFrameClock = nullptr;
+}

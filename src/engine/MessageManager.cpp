@@ -1,0 +1,5 @@
+#include "engine/MessageManager.h"
+
+namespace Orvane {
+MessageManager* gMessageManager = nullptr;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Orvane {
+
+class MessageManager {
+public:
+};
+
+extern MessageManager* gMessageManager;
+
+}  // namespace Orvane

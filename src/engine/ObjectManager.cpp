@@ -1,0 +1,5 @@
+#include "engine/ObjectManager.h"
+
+namespace Orvane {
+ObjectManager* gObjectManager = nullptr;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Orvane {
+
+class ObjectManager {
+public:
+};
+
+extern ObjectManager* gObjectManager;
+
+}  // namespace Orvane

@@ -1,0 +1,5 @@
+#include "engine/Window.h"
+
+namespace Orvane {
+Window* gWindow = nullptr;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// What a drawing component asks the renderer to draw; queued by pointer once per frame.
+
+#include <string>
+
+struct DrawCommand {
+    int kind = 0;  // 0 flat quad, 1 line, 2 textured quad, 3 outline; bit 0 marks line-like
+    float x = 0, y = 0;
+    float z = 0;  // larger z is drawn earlier (further back)
+    float width = 0, height = 0;
+    float scaleX = 1, scaleY = 1;
+    float rotation = 0;  // degrees about (x, y)
+    float pivotX = 0, pivotY = 0;
+    float red = 1, green = 1, blue = 1;
+    int textColumns = 0, textRows = 0;
+    unsigned int texture = 0;
+    const std::string* text = nullptr;  // when set, drawn with the texture as a 16 x 16 glyph sheet
+    float leftU = 0, rightU = 1;
+    float topV = 0, bottomV = 1;
+    bool wrap = false;
+    float topRightX = 0, topRightY = 0;
+    float bottomLeftX = 0, bottomLeftY = 0;
+    int subdivisions = 1;
+    float tint = 0;
+    float opacity = 1;
+    unsigned int bumpTexture = 0;
+    float lightX = 0, lightY = 0;
+    bool additive = false;
+};

@@ -1,0 +1,5 @@
+#include "logging/Logger.h"
+
+namespace Orvane {
+Logger* gLogger = nullptr;
+}

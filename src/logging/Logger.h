@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Orvane {
+
+class Logger {
+public:
+};
+
+extern Logger* gLogger;
+
+}  // namespace Orvane

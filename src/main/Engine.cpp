@@ -1,0 +1,7 @@
+#include "main/Engine.h"
+
+namespace Orvane {
+
+Engine::Engine(const std::string& defaultSettingsPath) : EngineState(defaultSettingsPath) {}
+
+}  // namespace Orvane

@@ -1,0 +1,5 @@
+#include "physics/Physics.h"
+
+namespace Orvane {
+Physics* gPhysics = nullptr;
+}

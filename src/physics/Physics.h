@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Orvane {
+
+class Physics {
+public:
+};
+
+extern Physics* gPhysics;
+
+}  // namespace Orvane

@@ -1,0 +1,5 @@
+#include "world/RoomManager.h"
+
+namespace Orvane {
+RoomManager* gRoomManager = nullptr;
+}
