@@ -24,7 +24,9 @@ bool RequestRoomJump(int target) {
     return true;
 }
 
-int CurrentRoomIndex() { return gRoomManager ? gRoomManager->currentRoom : -1; }
+int CurrentRoomIndex() {
+    return gRoomManager ? gRoomManager->currentRoom : -1;
+}
 
 bool GroupMuted(const std::string& group) {
     (void)group;
@@ -38,7 +40,9 @@ void SetGroupMute(const std::string& group, bool mute) {
     // TODO(wire): Audio::SetGroupMute once audio lands
 }
 
-void ToggleGroupMute(const std::string& group) { SetGroupMute(group, !GroupMuted(group)); }
+void ToggleGroupMute(const std::string& group) {
+    SetGroupMute(group, !GroupMuted(group));
+}
 
 void ExitCommand::Execute() {
     if (gEngine) gEngine->running = false;
@@ -61,11 +65,17 @@ void ChangeResolutionCommand::Execute() {
     gWindow->changeRequested = true;
 }
 
-void ToggleMuteMusicCommand::Execute() { ToggleGroupMute(kMusicGroup); }
+void ToggleMuteMusicCommand::Execute() {
+    ToggleGroupMute(kMusicGroup);
+}
 
-void ToggleMuteSFXCommand::Execute() { ToggleGroupMute(kSfxGroup); }
+void ToggleMuteSFXCommand::Execute() {
+    ToggleGroupMute(kSfxGroup);
+}
 
-void RestartRoomCommand::Execute() { RequestRoomJump(CurrentRoomIndex()); }
+void RestartRoomCommand::Execute() {
+    RequestRoomJump(CurrentRoomIndex());
+}
 
 void NextRoomCommand::Execute() {
     ResetPendingPauseLevel();

@@ -34,9 +34,13 @@ void FrameClock::ResumeTimer(uint32_t now) {
     timerPaused = false;
 }
 
-uint32_t SdlTickSource::Ticks() { return SDL_GetTicks(); }
+uint32_t SdlTickSource::Ticks() {
+    return SDL_GetTicks();
+}
 
-void SdlTickSource::Sleep(uint32_t ms) { SDL_Delay(ms); }
+void SdlTickSource::Sleep(uint32_t ms) {
+    SDL_Delay(ms);
+}
 
 void WaitUntilElapsed(TickSource& ticks, uint32_t start, uint32_t wait) {
     for (;;) {

@@ -12,16 +12,27 @@ struct ButtonSlot {
 };
 
 constexpr ButtonSlot kSlots[] = {
-    {0, PadButton::A},          {1, PadButton::B},          {2, PadButton::X},
-    {3, PadButton::Y},          {4, PadButton::LeftShoulder}, {5, PadButton::RightShoulder},
-    {8, PadButton::Start},      {9, PadButton::Back},       {10, PadButton::DpadUp},
-    {11, PadButton::DpadDown},  {12, PadButton::DpadLeft},  {13, PadButton::DpadRight},
-    {14, PadButton::LeftThumb}, {15, PadButton::RightThumb},
+    {0, PadButton::A},
+    {1, PadButton::B},
+    {2, PadButton::X},
+    {3, PadButton::Y},
+    {4, PadButton::LeftShoulder},
+    {5, PadButton::RightShoulder},
+    {8, PadButton::Start},
+    {9, PadButton::Back},
+    {10, PadButton::DpadUp},
+    {11, PadButton::DpadDown},
+    {12, PadButton::DpadLeft},
+    {13, PadButton::DpadRight},
+    {14, PadButton::LeftThumb},
+    {15, PadButton::RightThumb},
 };
 
 constexpr int kDpadUp = 10, kDpadDown = 11, kDpadLeft = 12, kDpadRight = 13;
 
-bool ValidDirection(int d) { return d >= 0 && d < 4; }
+bool ValidDirection(int d) {
+    return d >= 0 && d < 4;
+}
 
 }  // namespace
 
@@ -77,15 +88,17 @@ void Gamepad::EndFrame() {
 
 void Gamepad::Clear() {
     connected = false;
-    for (int i = 0; i < kButtonCount; ++i) held[i] = previous[i] = 0;
-    for (int d = 0; d < 4; ++d) stick[d] = stickPrevious[d] = 0;
+    for (int i = 0; i < kButtonCount; ++i)
+        held[i] = previous[i] = 0;
+    for (int d = 0; d < 4; ++d)
+        stick[d] = stickPrevious[d] = 0;
     state_ = PadState{};
 }
 
 int Gamepad::ButtonIndex(uint16_t mask) {
     // The d-pad has slots for the stick override but no pressed query by mask.
-    if (mask & (PadButton::DpadUp | PadButton::DpadDown | PadButton::DpadLeft |
-                PadButton::DpadRight))
+    if (mask &
+        (PadButton::DpadUp | PadButton::DpadDown | PadButton::DpadLeft | PadButton::DpadRight))
         return kNoButton;
     for (const ButtonSlot& s : kSlots)
         if (s.mask == mask) return s.index;

@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kCapsLock = SDLK_CAPSLOCK;  // reported as held while the lock is on
 
-bool ValidKey(int key) { return key >= 0 && key < kKeyCount; }
+bool ValidKey(int key) {
+    return key >= 0 && key < kKeyCount;
+}
 
 bool EditorConsumes(const SDL_Event& e) {
     return gEngine && gEngine->editorOpen && gEditor && gEditor->OfferEvent(e);
@@ -45,8 +47,12 @@ bool ScriptedEventSource::Poll(SDL_Event& out) {
     return true;
 }
 
-void ScriptedEventSource::KeyDown(int key) { queue.push_back(KeyEvent(key, true)); }
-void ScriptedEventSource::KeyUp(int key) { queue.push_back(KeyEvent(key, false)); }
+void ScriptedEventSource::KeyDown(int key) {
+    queue.push_back(KeyEvent(key, true));
+}
+void ScriptedEventSource::KeyUp(int key) {
+    queue.push_back(KeyEvent(key, false));
+}
 
 void ScriptedEventSource::MouseMotion(int x, int y) {
     SDL_Event e{};
@@ -80,7 +86,9 @@ void ScriptedEventSource::Quit() {
     queue.push_back(e);
 }
 
-Input::Input(EventSource* events, PadSource* pad) { SetSources(events, pad); }
+Input::Input(EventSource* events, PadSource* pad) {
+    SetSources(events, pad);
+}
 
 void Input::SetSources(EventSource* events, PadSource* pad) {
     source_ = events ? events : &sdlEvents_;
@@ -111,7 +119,8 @@ void Input::Init() {
 }
 
 void Input::Shutdown() {
-    for (auto& c : commands) c.reset();
+    for (auto& c : commands)
+        c.reset();
     keyMap.clear();
     gamepad.Clear();
 }
@@ -135,7 +144,8 @@ void Input::Poll() {
             gamepad.PollStick();
         }
     } else {
-        for (auto& h : held) h = 0;
+        for (auto& h : held)
+            h = 0;
         gamepad.EndFrame();
     }
 
@@ -143,10 +153,12 @@ void Input::Poll() {
     eventCursor_ = 0;
     source_->Pump();
     SDL_Event e;
-    while (source_->Poll(e)) HandleEvent(e);
+    while (source_->Poll(e))
+        HandleEvent(e);
 
     bool activeKey = false;
-    for (int k = 0; k < kKeyCount && !activeKey; ++k) activeKey = held[k] && k != kCapsLock;
+    for (int k = 0; k < kKeyCount && !activeKey; ++k)
+        activeKey = held[k] && k != kCapsLock;
     // TODO(wire): Logger::NoteActivity once logging lands
     (void)activeKey;
 }
@@ -209,7 +221,8 @@ void Input::KeyDownEvent(int key) {
 }
 
 void Input::EndStep() {
-    for (int k = 0; k < kKeyCount; ++k) pressedCount[k] = previousCount[k] = 0;
+    for (int k = 0; k < kKeyCount; ++k)
+        pressedCount[k] = previousCount[k] = 0;
     gamepad.EndFrame();
 }
 

@@ -12,13 +12,21 @@ namespace {
 
 volatile std::sig_atomic_t gStopRequested = 0;
 
-extern "C" void OnStopSignal(int) { gStopRequested = 1; }
+extern "C" void OnStopSignal(int) {
+    gStopRequested = 1;
+}
 
 }  // namespace
 
-void RequestLoopStop() { gStopRequested = 1; }
-bool LoopStopRequested() { return gStopRequested != 0; }
-void ClearLoopStop() { gStopRequested = 0; }
+void RequestLoopStop() {
+    gStopRequested = 1;
+}
+bool LoopStopRequested() {
+    return gStopRequested != 0;
+}
+void ClearLoopStop() {
+    gStopRequested = 0;
+}
 
 void InstallStopSignals() {
     struct sigaction action {};
@@ -30,24 +38,42 @@ void InstallStopSignals() {
 
 const char* FrameWorkName(FrameWork work) {
     switch (work) {
-        case FrameWork::RoomFrame: return "RoomFrame";
-        case FrameWork::QueueNextRoom: return "QueueNextRoom";
-        case FrameWork::EditorUpdate: return "EditorUpdate";
-        case FrameWork::EditorOpen: return "EditorOpen";
-        case FrameWork::EditorSave: return "EditorSave";
-        case FrameWork::EditorClose: return "EditorClose";
-        case FrameWork::LoggerTick: return "LoggerTick";
-        case FrameWork::Sequencer: return "Sequencer";
-        case FrameWork::ObjectsUpdate: return "ObjectsUpdate";
-        case FrameWork::Physics: return "Physics";
-        case FrameWork::Messages: return "Messages";
-        case FrameWork::Music: return "Music";
-        case FrameWork::SoundBank: return "SoundBank";
-        case FrameWork::Purge: return "Purge";
-        case FrameWork::DrawObjects: return "DrawObjects";
-        case FrameWork::ApplyVideoMode: return "ApplyVideoMode";
-        case FrameWork::Render: return "Render";
-        case FrameWork::AudioUpdate: return "AudioUpdate";
+        case FrameWork::RoomFrame:
+            return "RoomFrame";
+        case FrameWork::QueueNextRoom:
+            return "QueueNextRoom";
+        case FrameWork::EditorUpdate:
+            return "EditorUpdate";
+        case FrameWork::EditorOpen:
+            return "EditorOpen";
+        case FrameWork::EditorSave:
+            return "EditorSave";
+        case FrameWork::EditorClose:
+            return "EditorClose";
+        case FrameWork::LoggerTick:
+            return "LoggerTick";
+        case FrameWork::Sequencer:
+            return "Sequencer";
+        case FrameWork::ObjectsUpdate:
+            return "ObjectsUpdate";
+        case FrameWork::Physics:
+            return "Physics";
+        case FrameWork::Messages:
+            return "Messages";
+        case FrameWork::Music:
+            return "Music";
+        case FrameWork::SoundBank:
+            return "SoundBank";
+        case FrameWork::Purge:
+            return "Purge";
+        case FrameWork::DrawObjects:
+            return "DrawObjects";
+        case FrameWork::ApplyVideoMode:
+            return "ApplyVideoMode";
+        case FrameWork::Render:
+            return "Render";
+        case FrameWork::AudioUpdate:
+            return "AudioUpdate";
     }
     return "?";
 }

@@ -45,13 +45,13 @@ public:
 
 // Debug keys (SDL 1.2 key codes).
 namespace DebugKey {
-constexpr int SingleStep = 92;  // backslash
-constexpr int SlowDown = 274;   // Down
-constexpr int SpeedUp = 273;    // Up
-constexpr int FrameDt = 111;    // o, held
-constexpr int Editor = 96;      // backquote
-constexpr int Pause = 8;        // Backspace
-constexpr int DebugDraw = 303;  // Right Shift
+constexpr int SingleStep = 92;     // backslash
+constexpr int SlowDown = 274;      // Down
+constexpr int SpeedUp = 273;       // Up
+constexpr int FrameDt = 111;       // o, held
+constexpr int Editor = 96;         // backquote
+constexpr int Pause = 8;           // Backspace
+constexpr int DebugDraw = 303;     // Right Shift
 constexpr int PreviousRoom = 113;  // q
 constexpr int RestartRoom = 114;   // r
 constexpr int NextRoom = 101;      // e

@@ -13,14 +13,21 @@ struct ButtonMap {
 
 // xpad's button numbering.
 constexpr ButtonMap kButtons[] = {
-    {0, PadButton::A},           {1, PadButton::B},
-    {2, PadButton::X},           {3, PadButton::Y},
-    {4, PadButton::LeftShoulder}, {5, PadButton::RightShoulder},
-    {6, PadButton::Back},        {7, PadButton::Start},
-    {9, PadButton::LeftThumb},   {10, PadButton::RightThumb},
+    {0, PadButton::A},
+    {1, PadButton::B},
+    {2, PadButton::X},
+    {3, PadButton::Y},
+    {4, PadButton::LeftShoulder},
+    {5, PadButton::RightShoulder},
+    {6, PadButton::Back},
+    {7, PadButton::Start},
+    {9, PadButton::LeftThumb},
+    {10, PadButton::RightThumb},
 };
 
-uint8_t TriggerFromAxis(int16_t value) { return static_cast<uint8_t>((value + 32768) >> 8); }
+uint8_t TriggerFromAxis(int16_t value) {
+    return static_cast<uint8_t>((value + 32768) >> 8);
+}
 
 uint16_t DpadFromHat(Uint8 hat) {
     uint16_t mask = 0;
