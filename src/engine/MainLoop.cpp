@@ -196,7 +196,11 @@ void MainLoop::MuteKeys() {
 }
 
 void MainLoop::FixedSteps() {
-    if (oneStepPerFrame) accumulator = 0.0f;
+    if (oneStepPerFrame) {
+        clock_.dt = kFixedStep;
+        Step();
+        return;
+    }
     accumulator += clock_.dt;
     clock_.dt = kFixedStep;
     if (accumulator < kFixedStep) accumulator = kFixedStep;

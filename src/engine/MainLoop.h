@@ -78,8 +78,7 @@ public:
 
     float accumulator = 0.008f;
     bool singleStep = false;
-    // Zeroes the accumulator before every frame, so each unpaused frame runs exactly one
-    // fixed step whatever the clock says (headless runs).
+    // Each unpaused frame runs exactly one fixed step whatever the clock says (headless runs).
     bool oneStepPerFrame = false;
     int stepsThisFrame = 0;
     uint64_t framesRun = 0;
