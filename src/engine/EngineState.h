@@ -57,4 +57,9 @@ public:
 
 extern EngineState* gEngine;
 
+// The engine's pause level, 0 without an engine.
+inline int CurrentPauseLevel() {
+    return gEngine ? gEngine->pauseLevel : 0;
+}
+
 }  // namespace Orvane
