@@ -2,28 +2,29 @@
 
 #include <iostream>
 
+#include "engine/ComponentFactory.h"
 #include "engine/Object.h"
 #include "engine/XmlProperties.h"
 #include "physics/Physical.h"
+#include "physics/PropertyWalk.h"
 
 namespace Orvane {
+
+Component* MakeGravityForce() {
+    return new GravityForce;
+}
+Component* MakeDampingForce() {
+    return new DampingForce;
+}
 
 namespace {
 
 Physical* SiblingBody(Component& c) {
-    Physical* body = c.owner ? static_cast<Physical*>(c.owner->GetComponent("Physical")) : nullptr;
+    Physical* body = c.owner ? c.owner->GetComponentAs<Physical>("Physical") : nullptr;
     if (!body)
         std::cerr << c.Name() << ": object '" << (c.owner ? c.owner->name : std::string())
                   << "' has no Physical listed before its " << c.Name() << "; it does nothing\n";
     return body;
-}
-
-// Calls `apply(key, property)` for every property of the element that is not skipped.
-template <typename Apply>
-void ForEachProperty(rapidxml::xml_node<>* node, Apply apply) {
-    if (!node) return;
-    for (auto* p = node->first_node(); p; p = p->next_sibling())
-        if (!IsSkippable(p)) apply(PropertyKey(p), p);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ public:
     Physical* physical = nullptr;
     Force* force = nullptr;  // owned by the body
 
-    std::string Name() override { return "GravityForce"; }
+    std::string Name() const override { return "GravityForce"; }
     void Reset() override;
     void Read(rapidxml::xml_node<>* node) override;
 };
@@ -27,7 +27,7 @@ public:
     Physical* physical = nullptr;
     bool enabled = true;
 
-    std::string Name() override { return "DampingForce"; }
+    std::string Name() const override { return "DampingForce"; }
     void Reset() override;
     void Read(rapidxml::xml_node<>* node) override;
     void Update() override;

@@ -6,11 +6,14 @@
 #include <cstring>
 #include <iostream>
 
+#include "engine/ComponentFactory.h"
 #include "engine/Object.h"
 #include "engine/Spacial.h"
+#include "engine/VectorMath.h"
 #include "engine/XmlProperties.h"
 #include "graphics/Graphics.h"
 #include "physics/Physics.h"
+#include "physics/PropertyWalk.h"
 
 namespace Orvane {
 
@@ -19,7 +22,9 @@ namespace {
 // Bodies are made on the loader thread as well as the main thread.
 std::atomic<uint64_t> gNextSerial{1};
 
-uint32_t LayerBit(int n) { return 1u << (static_cast<unsigned>(n) & 31u); }
+uint32_t LayerBit(int n) {
+    return 1u << (static_cast<unsigned>(n) & 31u);
+}
 
 struct Colour {
     float red, green, blue;
@@ -31,14 +36,20 @@ void Line(float x1, float y1, float x2, float y2, Colour c) {
     gGraphics->DrawDebugLine(x1, y1, x2, y2, c.red, c.green, c.blue);
 }
 
-const char* ObjectName(const Component& c) { return c.owner ? c.owner->name.c_str() : ""; }
+const char* ObjectName(const Component& c) {
+    return c.owner ? c.owner->name.c_str() : "";
+}
 
 }  // namespace
+
+Component* MakePhysical() {
+    return new Physical;
+}
 
 Physical::Physical() : serial_(gNextSerial++) {}
 
 void Physical::Reset() {
-    spacial = owner ? static_cast<Spacial*>(owner->GetComponent("Spacial")) : nullptr;
+    spacial = owner ? owner->GetComponentAs<Spacial>("Spacial") : nullptr;
     if (!spacial)
         std::cerr << "Physical: object '" << ObjectName(*this)
                   << "' has no Spacial listed before its Physical; the body stays out of the "
@@ -55,14 +66,11 @@ void Physical::Reset() {
 }
 
 void Physical::Read(rapidxml::xml_node<>* node) {
-    if (!node) return;
-    for (auto* p = node->first_node(); p; p = p->next_sibling()) {
-        if (!IsSkippable(p)) ReadProperty(p);
-    }
+    ForEachProperty(
+        node, [this](const std::string& key, rapidxml::xml_node<>* p) { ReadProperty(key, p); });
 }
 
-void Physical::ReadProperty(rapidxml::xml_node<>* p) {
-    const std::string key = PropertyKey(p);
+void Physical::ReadProperty(const std::string& key, rapidxml::xml_node<>* p) {
     if (key == "layer") {
         layer = LayerBit(ReadInt(p));
     } else if (key == "type") {
@@ -72,7 +80,8 @@ void Physical::ReadProperty(rapidxml::xml_node<>* p) {
             if (word == kWords[i]) shape = i;
     } else if (key == "collides") {
         collides = 0;
-        for (auto* c = p->first_node(); c; c = c->next_sibling()) collides |= LayerBit(ReadInt(c));
+        for (auto* c = p->first_node(); c; c = c->next_sibling())
+            collides |= LayerBit(ReadInt(c));
     } else if (key == "mass") {
         mass = ReadFloat(p);
         if (mass == 0)
@@ -106,7 +115,8 @@ void Physical::Draw() {
     if (!gGraphics || !gGraphics->debugDraw || !spacial) return;
     const float x = spacial->working.x;
     const float y = spacial->working.y;
-    for (const auto& f : forces) Line(x, y, x + f->x / 5, y + f->y / 5, kForceColour);
+    for (const auto& f : forces)
+        Line(x, y, x + f->x / 5, y + f->y / 5, kForceColour);
     DrawShape(x, y, spacial->working.offsetX, spacial->working.offsetY);
 }
 

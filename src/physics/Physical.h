@@ -37,7 +37,7 @@ public:
 
     Physical();
 
-    std::string Name() override { return "Physical"; }
+    std::string Name() const override { return "Physical"; }
     void Reset() override;
     void Read(rapidxml::xml_node<>* node) override;
     void Shutdown() override;
@@ -50,7 +50,7 @@ public:
     uint64_t Serial() const { return serial_; }
 
 private:
-    void ReadProperty(rapidxml::xml_node<>* property);
+    void ReadProperty(const std::string& key, rapidxml::xml_node<>* property);
     void DrawShape(float x, float y, float sx, float sy) const;
 
     uint64_t serial_;

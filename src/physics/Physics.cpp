@@ -14,8 +14,8 @@ Physics* gPhysics = nullptr;
 
 namespace {
 
-Physical* BodyOf(Object& object) {
-    return static_cast<Physical*>(object.GetComponent("Physical"));
+Physical* BodyOf(const Object& object) {
+    return object.GetComponentAs<Physical>("Physical");
 }
 
 void ApplyForces(Physical& body, float h) {
@@ -44,7 +44,7 @@ void Physics::Update() {
 
 void Physics::GatherBodies(int pauseLevel, float h) {
     bodies_.clear();
-    for (Object* object : gObjectManager->live) {
+    for (const auto& object : gObjectManager->live) {
         if (object->pauseLevel < pauseLevel) continue;
         Physical* body = BodyOf(*object);
         // A body without a Spacial has nowhere to be; it was reported when it was reset.
@@ -93,15 +93,13 @@ void Physics::ReportContact(Physical& told, Physical& other, bool touching) {
         if (told.contacts.erase(other.Serial()) == 0) return;
         type = MessageType::ContactEnd;
     }
-    if (gMessageManager)
-        gMessageManager->Post(&other, type, other.owner->GetName(),
-                              told.owner);
+    if (gMessageManager) gMessageManager->Post(&other, type, other.owner->name, told.owner);
 }
 
 void Physics::ForgetBody(uint64_t serial) {
     if (!gObjectManager) return;
     // Runs inside the purge, which already holds the live-list lock.
-    for (Object* object : gObjectManager->live) {
+    for (const auto& object : gObjectManager->live) {
         if (Physical* body = BodyOf(*object)) body->contacts.erase(serial);
     }
 }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PhysicsWorld.h"
 #include "physics/Overlap.h"
-#include "tests/physics/PhysicsWorld.h"
 
 using namespace Orvane;
 using physics_test::PhysicsWorld;
@@ -12,10 +12,18 @@ namespace {
 
 constexpr int kBegin = 0, kStay = 1, kEnd = 2;
 
-BodyShape Point(float x, float y) { return {kShapePoint, x, y, 0, 0, 0}; }
-BodyShape Box(float l, float t, float w, float h) { return {kShapeBox, l, t, w, h, 0}; }
-BodyShape Circle(float x, float y, float r) { return {kShapeCircle, x, y, 2 * r, 2 * r, r}; }
-BodyShape Tilemap(float l, float t, float w, float h) { return {kShapeTilemap, l, t, w, h, 0}; }
+BodyShape Point(float x, float y) {
+    return {kShapePoint, x, y, 0, 0, 0};
+}
+BodyShape Box(float l, float t, float w, float h) {
+    return {kShapeBox, l, t, w, h, 0};
+}
+BodyShape Circle(float x, float y, float r) {
+    return {kShapeCircle, x, y, 2 * r, 2 * r, r};
+}
+BodyShape Tilemap(float l, float t, float w, float h) {
+    return {kShapeTilemap, l, t, w, h, 0};
+}
 
 struct OverlapCase {
     const char* what;
@@ -89,7 +97,8 @@ TEST(Overlap, CircleAndPointSitAtPositionPlusBodyOffset) {
 
 std::vector<int> Types(const std::vector<physics_test::Received>& got) {
     std::vector<int> types;
-    for (const auto& m : got) types.push_back(m.type);
+    for (const auto& m : got)
+        types.push_back(m.type);
     return types;
 }
 

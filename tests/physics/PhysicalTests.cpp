@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "PhysicsWorld.h"
 #include "physics/GravityForce.h"
-#include "tests/physics/PhysicsWorld.h"
 
 using namespace Orvane;
 using physics_test::PhysicsWorld;
@@ -32,7 +32,8 @@ TEST(PhysicalRead, LayerUsesTheLowFiveBits) {
 
 TEST(PhysicalRead, CollidesReplacesTheMask) {
     PhysicsWorld w;
-    Object& o = w.Add(BodyXml(R"(<p k="collides"><n>7</n></p><p k="collides"><n>0</n><n>2</n></p>)"));
+    Object& o =
+        w.Add(BodyXml(R"(<p k="collides"><n>7</n></p><p k="collides"><n>0</n><n>2</n></p>)"));
     EXPECT_EQ(PhysicsWorld::Body(o).collides, 5u);
 }
 
@@ -40,9 +41,12 @@ TEST(PhysicalRead, TypeWordsAndUnknownWordsKeepTheShape) {
     const struct {
         const char* words;
         int shape;
-    } cases[] = {{"point", kShapePoint},        {"box", kShapeBox},
-                 {"circle", kShapeCircle},      {"tilemap", kShapeTilemap},
-                 {"box</p><p k=\"type\">hexagon", kShapeBox}, {"Circle", kShapePoint}};
+    } cases[] = {{"point", kShapePoint},
+                 {"box", kShapeBox},
+                 {"circle", kShapeCircle},
+                 {"tilemap", kShapeTilemap},
+                 {"box</p><p k=\"type\">hexagon", kShapeBox},
+                 {"Circle", kShapePoint}};
     for (const auto& c : cases) {
         PhysicsWorld w;
         Object& o = w.Add(BodyXml(std::string(R"(<p k="type">)") + c.words + "</p>"));
@@ -73,10 +77,9 @@ TEST(PhysicalRead, MassOffsetAndSkippedEmptyProperties) {
 
 TEST(PhysicalRead, GravityAndDampingReadTheirKeys) {
     PhysicsWorld w;
-    Object& o = w.Add(BodyXml("",
-                              R"(<c type="GravityForce"><p k="strength">900</p></c>)"
-                              R"(<c type="DampingForce"><p k="strength">0.98</p>)"
-                              R"(<p k="enabled">yes</p></c>)"));
+    Object& o = w.Add(BodyXml("", R"(<c type="GravityForce"><p k="strength">900</p></c>)"
+                                  R"(<c type="DampingForce"><p k="strength">0.98</p>)"
+                                  R"(<p k="enabled">yes</p></c>)"));
     auto* gravity = static_cast<GravityForce*>(o.GetComponent("GravityForce"));
     auto* damping = static_cast<DampingForce*>(o.GetComponent("DampingForce"));
     ASSERT_NE(gravity, nullptr);
@@ -117,8 +120,8 @@ constexpr float kH = 1.0f / 60.0f;
 
 TEST(PhysicalForces, GravityIgnoresMassAndOtherForcesDivideByIt) {
     PhysicsWorld w;
-    Object& o = w.Add(BodyXml(R"(<p k="mass">4</p>)",
-                              R"(<c type="GravityForce"><p k="strength">900</p></c>)"));
+    Object& o = w.Add(
+        BodyXml(R"(<p k="mass">4</p>)", R"(<c type="GravityForce"><p k="strength">900</p></c>)"));
     Physical& b = PhysicsWorld::Body(o);
     w.Step();
     EXPECT_NEAR(b.velocityY, 900 * kH, 1e-4);
@@ -132,8 +135,8 @@ TEST(PhysicalForces, GravityIgnoresMassAndOtherForcesDivideByIt) {
 
 TEST(PhysicalForces, MassZeroSkipsForcesThatDivideByIt) {
     PhysicsWorld w;
-    Object& o = w.Add(BodyXml(R"(<p k="mass">0</p>)",
-                              R"(<c type="GravityForce"><p k="strength">600</p></c>)"));
+    Object& o = w.Add(
+        BodyXml(R"(<p k="mass">0</p>)", R"(<c type="GravityForce"><p k="strength">600</p></c>)"));
     Physical& b = PhysicsWorld::Body(o);
     b.AddForce(300, 300);
     w.Step();
@@ -178,7 +181,8 @@ TEST(PhysicalForces, DampingIsPerStep) {
     Physical& b = PhysicsWorld::Body(o);
     b.velocityX = 100;
     b.velocityY = -50;
-    for (int i = 0; i < 60; ++i) w.Step();
+    for (int i = 0; i < 60; ++i)
+        w.Step();
     EXPECT_NEAR(b.velocityX, 100 * std::pow(0.98, 60), 1e-3);
     EXPECT_NEAR(b.velocityY, -50 * std::pow(0.98, 60), 1e-3);
     EXPECT_NEAR(b.velocityX / 100, 0.30, 0.01);

@@ -30,7 +30,7 @@ struct Received {
 class Recorder : public Orvane::Component {
 public:
     std::vector<Received> got;
-    std::string Name() override { return "Recorder"; }
+    std::string Name() const override { return "Recorder"; }
     void HandleMessage(const Orvane::Message& m) override;
 };
 
@@ -53,7 +53,7 @@ public:
     void Remove(Orvane::Object& object);
 
     static Orvane::Physical& Body(Orvane::Object& o);
-    static Orvane::Spacial& Place(Orvane::Object& o);
+    static ::Spacial& Place(Orvane::Object& o);
     static std::vector<Received>& Got(Orvane::Object& o);
 
     Orvane::EngineState engine;
@@ -64,7 +64,6 @@ public:
     Orvane::Physics physics;
 
 private:
-    std::vector<std::string> xmlTexts_;
     int nextId_ = 1;
 };
 
