@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "engine/EngineState.h"
+#include "engine/Error.h"
 #include "engine/FrameClock.h"
 #include "logging/Digest.h"
 #include "logging/HttpTransfer.h"
@@ -214,6 +215,10 @@ std::string Logger::LogFilePath() const {
 
 std::string Logger::ErrorLogPath() const {
     return logFolder + "ErrorLog." + FormatStartStamp(startTime) + ".txt";
+}
+
+void Logger::WriteErrorLog(const Error& error) {
+    WriteErrorLog(error.Message(), error.Caller(), error.FullPath());
 }
 
 void Logger::WriteErrorLog(const std::string& message, const std::string& caller,
