@@ -54,7 +54,7 @@ int Engine::Run() {
 
 int Engine::Run(const RunOptions& options) {
     gEngine = this;
-    // TODO(wire): Logger::Start once logging lands
+    logger.Start();
     try {
         StartUp(options);
         SdlTickSource ticks;
@@ -80,7 +80,7 @@ void Engine::StartUp(const RunOptions& options) {
     editorOpen = false;
 
     std::srand(SDL_GetTicks());
-    // TODO(wire): Logger::Start (second call) once logging lands
+    logger.Start();
 
     if (fps == 0) {
         std::fprintf(stderr, "glimmets: the fps setting is 0; running at 60\n");
@@ -102,7 +102,8 @@ void Engine::StartUp(const RunOptions& options) {
     // TODO(wire): Audio::audioFolder once audio lands
     objectManager.xmlFolder = xmlFolder;
     // TODO(wire): RoomManager::LoadWorld(worldFile, ...) once rooms lands
-    // TODO(wire): Logger::QueueEvent("Game:Started") and SendEvents once logging lands
+    logger.QueueEvent(DesignEvent("Game:Started"));
+    logger.SendEvents();
 }
 
 void Engine::ShutDown() {
@@ -119,7 +120,7 @@ void Engine::ShutDown() {
     gGraphics = nullptr;
     window.Shutdown();
     editor.Close();
-    // TODO(wire): Logger::Finish once logging lands
+    logger.Finish();
     SaveSettings();
     ClearGlobals();
 }
@@ -133,10 +134,10 @@ void Engine::EndWithError(const std::string& message, const std::string& caller,
     // Each step stands alone: a failure here must not keep the settings from being saved.
     try {
         // TODO(wire): RoomManager::Shutdown (stops and joins the loader) once rooms lands
-        // TODO(wire): Logger::WriteErrorLog when logging is on, once logging lands
+        if (logging) logger.WriteErrorLog(message, caller, fullPath);
         window.Shutdown();
         editor.Close();
-        // TODO(wire): Logger::Finish once logging lands
+        logger.Finish();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "glimmets: error while shutting down: %s\n", e.what());
     }

@@ -124,6 +124,7 @@ bool HeadlessRun::Start(const std::string& room) {
     e.SetGlobals();
     gWindow = nullptr;  // no window: nothing may set a video mode
     gGraphics = nullptr;
+    gLogger = nullptr;  // a scripted run writes no logs and sends no events
     if (e.fps == 0) e.fps = 60;
     e.frameClock = FrameClock{};
     e.frameClock.fps = e.fps;
