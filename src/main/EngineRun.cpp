@@ -55,22 +55,25 @@ int Engine::Run() {
 int Engine::Run(const RunOptions& options) {
     gEngine = this;
     logger.Start();
+    int status = 0;
     try {
         StartUp(options);
-        SdlTickSource ticks;
+        SdlTickSource sdlTicks;
         EngineServices services;
-        MainLoop loop(*this, frameClock, input, ticks, services);
+        MainLoop loop(*this, frameClock, input, options.ticks ? *options.ticks : sdlTicks,
+                      services);
         loop.Begin();
         loop.Run();
         ShutDown();
     } catch (const Error& e) {
         EndWithError(e.Message(), e.Caller(), e.FullPath());
-        return 1;
+        status = 1;
     } catch (const std::exception& e) {
         EndWithError(e.what(), "Engine::Run", "");
-        return 1;
+        status = 1;
     }
-    return 0;
+    input.SetSources(nullptr, nullptr);  // the caller's sources may not outlive the run
+    return status;
 }
 
 void Engine::StartUp(const RunOptions& options) {
@@ -95,6 +98,7 @@ void Engine::StartUp(const RunOptions& options) {
     window.Init();
     // TODO(wire): Graphics::Init once render lands
     // TODO(wire): Audio::Init and MusicPlayer::SetOn(true) once audio lands
+    input.SetSources(options.events, options.pad);
     input.Init();
     // TODO(wire): RoomManager::Init once rooms lands
 
