@@ -124,7 +124,7 @@ protected:
         return {p[0], p[1], p[2]};
     }
 
-    std::vector<uint8_t> Frame() const {
+    std::vector<uint8_t> ReadFrame() const {
         std::vector<uint8_t> out(static_cast<size_t>(width_) * height_ * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
