@@ -1,0 +1,87 @@
+#include "engine/ComponentFactory.h"
+
+namespace Orvane {
+
+// In the order type names are compared. One row per line: a task that builds a kind puts its
+// maker in place of nullptr.
+// clang-format off
+const ComponentKind kComponentTable[kComponentKindCount] = {
+    {"Spacial", MakeSpacial},
+    {"Visual", nullptr},
+    {"Physical", nullptr},
+    {"Controller", nullptr},
+    {"Text", nullptr},
+    {"ActionList", nullptr},
+    {"Camera", nullptr},
+    {"Glimmet", nullptr},
+    {"AutoFire", nullptr},
+    {"Player", nullptr},
+    {"GravityForce", nullptr},
+    {"TempInput", nullptr},
+    {"Attach", nullptr},
+    {"Parallax", nullptr},
+    {"Animation", nullptr},
+    {"Presenter", nullptr},
+    {"AimFire", nullptr},
+    {"ImageAttachList", nullptr},
+    {"Attractor", nullptr},
+    {"Attracted", nullptr},
+    {"BlackHole", nullptr},
+    {"FCompanion", nullptr},
+    {"Pathing", nullptr},
+    {"Moving", nullptr},
+    {"LightBeam", nullptr},
+    {"Goal", nullptr},
+    {"Menu", nullptr},
+    {"Particles", nullptr},
+    {"SplashScreen", nullptr},
+    {"LitObject", nullptr},
+    {"Hover", nullptr},
+    {"StartGame", nullptr},
+    {"Flocking", nullptr},
+    {"ResolutionMenu", nullptr},
+    {"TimedFire", nullptr},
+    {"CompanionBH", nullptr},
+    {"TriggerFire", nullptr},
+    {"AutoRotate", nullptr},
+    {"SingleFire", nullptr},
+    {"CompanionRace", nullptr},
+    {"Activator", nullptr},
+    {"CollisionTrigger", nullptr},
+    {"Wind", nullptr},
+    {"WindParticles", nullptr},
+    {"Spawn", nullptr},
+    {"EditorDraw", nullptr},
+    {"Checkpoint", nullptr},
+    {"SfxManager", nullptr},
+    {"DampingForce", nullptr},
+    {"MultipartAnimation", nullptr},
+    {"HeatmapViewer", nullptr},
+    {"StartMenu", nullptr},
+    {"BHKiller", nullptr},
+    {"CompGate", nullptr},
+    {"FinalePlayer", nullptr},
+    {"Daylight", nullptr},
+    {"BHVictim", nullptr},
+    {"FloatUp", nullptr},
+    {"FlowerOpening", nullptr},
+    {"Follow", nullptr},
+    {"SkewObjects", nullptr},
+    {"RotateImageAttach", nullptr},
+    {"DumbParallax", nullptr},
+};
+// clang-format on
+
+const ComponentKind* FindComponentKind(const std::string& type) {
+    for (const ComponentKind& kind : kComponentTable) {
+        if (type == kind.type) return &kind;
+    }
+    return nullptr;
+}
+
+Component* CreateComponent(const std::string& type) {
+    const ComponentKind* kind = FindComponentKind(type);
+    return kind && kind->make ? kind->make() : nullptr;
+}
+
+}  // namespace Orvane
