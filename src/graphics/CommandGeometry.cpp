@@ -9,7 +9,9 @@ namespace {
 
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
-float Unit(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+float Unit(float v) {
+    return std::min(std::max(v, 0.0f), 1.0f);
+}
 
 // Places local points of a command: translate to (x, y), rotate, then shift by the pivot.
 class Placement {
@@ -164,8 +166,9 @@ size_t VertexCountOf(const DrawCommand& c) {
                 return 6 * std::min(cells, c.text->size());
             }
             if (IsSkewed(c)) {
-                return c.subdivisions < 1 ? 0 : 6 * static_cast<size_t>(c.subdivisions) *
-                                                     c.subdivisions;
+                return c.subdivisions < 1
+                           ? 0
+                           : 6 * static_cast<size_t>(c.subdivisions) * c.subdivisions;
             }
             return 6;
         default:

@@ -30,7 +30,9 @@ struct DrawCommand {
 
 enum DrawKind { kFlatQuad = 0, kLine = 1, kTexturedQuad = 2, kOutline = 3 };
 
-inline bool IsLineLike(const DrawCommand& c) { return (c.kind & 1) != 0; }
+inline bool IsLineLike(const DrawCommand& c) {
+    return (c.kind & 1) != 0;
+}
 
 // The draw order: lines and outlines after everything else, then far to near, then grouped
 // by texture, bump texture and tint so that state changes are rare. True when a goes first.

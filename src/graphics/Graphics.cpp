@@ -10,6 +10,9 @@
 #include "editor/Editor.h"
 #include "engine/EngineState.h"
 #include "engine/FrameClock.h"
+#include "engine/Object.h"
+#include "engine/ObjectManager.h"
+#include "engine/Spacial.h"
 
 namespace Orvane {
 
@@ -18,7 +21,9 @@ Graphics* gGraphics = nullptr;
 namespace {
 
 // NaN depths and tints would break the sort's ordering; they sort as the far back.
-float Ordered(float v) { return std::isnan(v) ? -INFINITY : v; }
+float Ordered(float v) {
+    return std::isnan(v) ? -INFINITY : v;
+}
 
 }  // namespace
 
@@ -101,8 +106,9 @@ void Graphics::Init() {
     SDL_GL_SwapBuffers();
 
     if (!programs_.Build()) {
-        std::fprintf(stderr, "graphics: some shader programs are missing; their commands draw "
-                             "nothing\n");
+        std::fprintf(stderr,
+                     "graphics: some shader programs are missing; their commands draw "
+                     "nothing\n");
     }
     glUseProgram(programs_.plain);
     batch_.BeginFrame(programs_, programs_.plain);
@@ -129,8 +135,8 @@ bool Graphics::BuildScreenTarget(int targetWidth, int targetHeight) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(targetWidth, 0), std::max(targetHeight, 0),
-                 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(targetWidth, 0), std::max(targetHeight, 0), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffersEXT(1, &framebuffer_);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_);
@@ -174,7 +180,7 @@ void Graphics::DrawFrame() {
     const Spacial* camera = CameraSpacial();
     if (camera) {
         glPushMatrix();
-        // TODO(wire): camera transform from Spacial once foundation lands
+        ApplyCamera(*camera);
     }
     DrawQueue();
     if (camera) glPopMatrix();
@@ -193,9 +199,22 @@ void Graphics::DrawFrame() {
 }
 
 const Spacial* Graphics::CameraSpacial() const {
-    if (activeCamera == 0) return nullptr;
-    // TODO(wire): ObjectManager::FindById and the object's Spacial once foundation lands
-    return nullptr;
+    if (activeCamera == 0 || !gObjectManager) return nullptr;
+    const Object* object = gObjectManager->FindById(activeCamera);
+    return object ? object->GetComponentAs<Spacial>("Spacial") : nullptr;
+}
+
+void Graphics::ApplyCamera(const Spacial& camera) const {
+    // The camera's size times its scale is the world area seen; its offset is the point of
+    // that area that sits on the window's origin. A zero area shows nothing sensible, so the
+    // frame is then drawn without the camera.
+    const SpacialTransform& t = camera.committed;
+    const float seenW = t.scaleX * t.w, seenH = t.scaleY * t.h;
+    if (seenW == 0 || seenH == 0) return;
+    glScalef(width / seenW, height / seenH, 1);
+    glTranslatef(t.offsetX * t.scaleX, t.offsetY * t.scaleY, 0);
+    glRotatef(-t.rotation, 0, 0, 1);
+    glTranslatef(-t.x, -t.y, 0);
 }
 
 void Graphics::DrawQueue() {
@@ -301,8 +320,8 @@ void Graphics::DrawDebugLine(float x1, float y1, float x2, float y2, float red, 
     if (debugDraw) DrawLine(x1, y1, x2, y2, red, green, blue);
 }
 
-int Graphics::DrawDebugCurve(float x0, float y0, float x1, float y1, float x2, float y2,
-                             float red, float green, float blue) {
+int Graphics::DrawDebugCurve(float x0, float y0, float x1, float y1, float x2, float y2, float red,
+                             float green, float blue) {
     const int n = debugCurveSegments;
     if (n <= 0) return n;
     float px = x0, py = y0;

@@ -16,16 +16,15 @@
 #include "graphics/Shaders.h"
 
 struct SDL_Surface;
+class Spacial;
 
 namespace Orvane {
-
-class Spacial;
 
 class Graphics {
 public:
     std::vector<DrawCommand*> queue;  // filled during the draw phase, emptied after each frame
     bool debugDraw = false;
-    int activeCamera = 0;  // object id of the camera the frame is drawn through, 0 for none
+    int activeCamera = 0;        // object id of the camera the frame is drawn through, 0 for none
     std::string graphicsFolder;  // prefix of every image file name
     float fadeLevel = 0;         // 0 none; 1 black (a room jump sets it), fading by 0.5 a second
     int debugCurveSegments = 1;  // segments of DrawDebugCurve
@@ -86,6 +85,7 @@ private:
     void DrawQueue();
     void EmptyQueue();
     const Spacial* CameraSpacial() const;
+    void ApplyCamera(const Spacial& camera) const;
     void DrawPostPass();
     void FillRect(float x0, float y0, float x1, float y1, float alpha);
     void DrawBarsAndFade();

@@ -21,6 +21,8 @@ Wipe Wipe::For(int width, int height, float dirX, float dirY, float originX, flo
     return {dirX / K, dirY * k / K, originX, 0.5f + (originY - 0.5f) / k};
 }
 
-float FadeAlpha(float fadeLevel) { return fadeLevel > 0.865f ? 1.0f : fadeLevel / 0.865f; }
+float FadeAlpha(float fadeLevel) {
+    return fadeLevel > 0.865f ? 1.0f : fadeLevel / 0.865f;
+}
 
 }  // namespace Orvane

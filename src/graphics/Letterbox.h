@@ -4,8 +4,8 @@
 namespace Orvane {
 
 struct Letterbox {
-    int bar = 0;        // height of each black bar
-    float yScale = 1;   // vertical squeeze of the picture
+    int bar = 0;       // height of each black bar
+    float yScale = 1;  // vertical squeeze of the picture
 
     static Letterbox For(int width, int height);
 };

@@ -61,8 +61,7 @@ void Upload(SDL_Surface& s, bool is3D, const PixelLayout& l) {
         return;
     }
     if (l.format == 0) {
-        std::fprintf(stderr, "graphics: cannot upload an image of %d bytes per pixel\n",
-                     l.bytes);
+        std::fprintf(stderr, "graphics: cannot upload an image of %d bytes per pixel\n", l.bytes);
         return;
     }
     SDL_Surface* surface = &s;
@@ -75,8 +74,8 @@ void Upload(SDL_Surface& s, bool is3D, const PixelLayout& l) {
         glTexImage3D(GL_TEXTURE_3D, 0, l.internalFormat, n, n, n, 0, l.format, GL_UNSIGNED_BYTE,
                      pixels.data());
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, l.internalFormat, s.w, s.h, 0, l.format,
-                     GL_UNSIGNED_BYTE, pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, l.internalFormat, s.w, s.h, 0, l.format, GL_UNSIGNED_BYTE,
+                     pixels.data());
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }

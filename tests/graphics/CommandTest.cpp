@@ -51,9 +51,11 @@ TEST(DrawOrder, FollowsDepthThenTextureThenBumpThenTint) {
 
 TEST(DrawOrder, NanDepthsDoNotBreakTheSort) {
     std::vector<DrawCommand> commands;
-    for (int i = 0; i < 200; ++i) commands.push_back(Command(i % 3 == 0 ? 1 : 0, i % 7 ? i : NAN));
+    for (int i = 0; i < 200; ++i)
+        commands.push_back(Command(i % 3 == 0 ? 1 : 0, i % 7 ? i : NAN));
     std::vector<DrawCommand*> queue;
-    for (auto& c : commands) queue.push_back(&c);
+    for (auto& c : commands)
+        queue.push_back(&c);
     std::sort(queue.begin(), queue.end(), DrawCommandBefore);
     const auto firstLine =
         std::find_if(queue.begin(), queue.end(), [](DrawCommand* c) { return IsLineLike(*c); });
@@ -73,12 +75,13 @@ TEST(Programs, ChosenByKindBumpTintAndOpacity) {
     DrawCommand faded = Command(2);
     faded.opacity = 0.98f;
     const Case cases[] = {
-        {Command(0), ProgramKind::Flat},   {Command(1), ProgramKind::Flat},
-        {Command(3), ProgramKind::Flat},   {Command(2, 0, 1, 4), ProgramKind::Bump},
-        {faint, ProgramKind::Plain},       {tinted, ProgramKind::Tint},
+        {Command(0), ProgramKind::Flat}, {Command(1), ProgramKind::Flat},
+        {Command(3), ProgramKind::Flat}, {Command(2, 0, 1, 4), ProgramKind::Bump},
+        {faint, ProgramKind::Plain},     {tinted, ProgramKind::Tint},
         {faded, ProgramKind::Tint},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.expected, ProgramFor(c.c));
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, ProgramFor(c.c));
 }
 
 namespace {
@@ -125,9 +128,9 @@ TEST(Geometry, SkewedQuadKeepsItsOutlineForAnySubdivision) {
     c.subdivisions = 1;
     const std::vector<Vertex> one = Geometry(c);
     ASSERT_EQ(6u, one.size());
-    EXPECT_FLOAT_EQ(50, one[1].x);  // top right moved right
+    EXPECT_FLOAT_EQ(50, one[1].x);   // top right moved right
     EXPECT_FLOAT_EQ(-10, one[5].x);  // bottom left moved left
-    EXPECT_FLOAT_EQ(40, one[2].x);  // bottom right in place
+    EXPECT_FLOAT_EQ(40, one[2].x);   // bottom right in place
 
     c.subdivisions = 4;
     const std::vector<Vertex> sixteen = Geometry(c);
@@ -150,7 +153,7 @@ TEST(Geometry, TextFillsCellsInReadingOrderUpToTheGrid) {
     c.textColumns = 1;
     c.textRows = 1;
     std::vector<Vertex> v = Geometry(c);
-    ASSERT_EQ(6u, v.size());  // only "A"
+    ASSERT_EQ(6u, v.size());             // only "A"
     EXPECT_FLOAT_EQ(1 / 16.0f, v[0].u);  // code 65: column 1, row 4
     EXPECT_FLOAT_EQ(4 / 16.0f, v[0].v);
     EXPECT_FLOAT_EQ(100, v[2].x);
@@ -162,7 +165,7 @@ TEST(Geometry, TextFillsCellsInReadingOrderUpToTheGrid) {
     c.textColumns = 5;
     c.textRows = 2;
     v = Geometry(c);
-    EXPECT_FLOAT_EQ(20, v[6].x);  // second cell, first row
+    EXPECT_FLOAT_EQ(20, v[6].x);      // second cell, first row
     EXPECT_FLOAT_EQ(25, v[5 * 6].y);  // sixth cell starts the second row
 
     text.clear();

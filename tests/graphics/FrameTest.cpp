@@ -20,7 +20,7 @@ TEST_F(Frame, ClearsToGreyAndSortsFarToNear) {
     DrawCommand farRed = Flat(50, 50, 100, 100, 1, 0, 0, 5);
     Draw({&nearGreen, &farRed});
     EXPECT_RGB(kClear, Pixel(300, 170));
-    EXPECT_RGB((Rgb{0, 255, 0}), Pixel(80, 80));   // overlap: the near one on top
+    EXPECT_RGB((Rgb{0, 255, 0}), Pixel(80, 80));  // overlap: the near one on top
     EXPECT_RGB((Rgb{255, 0, 0}), Pixel(140, 140));
 }
 
@@ -73,7 +73,7 @@ TEST_F(Frame, EachProgramShadesAsItShould) {
 
 TEST_F(Frame, BumpMappedSpritesEachUseTheirOwnNormalMap) {
     const unsigned white = Solid(255, 255, 255);
-    const unsigned facing = Solid(128, 128, 255);  // normal (0, 0, 1)
+    const unsigned facing = Solid(128, 128, 255);    // normal (0, 0, 1)
     const unsigned sideways = Solid(255, 128, 128);  // normal (1, 0, 0)
     DrawCommand lit = Sprite(0, 0, 60, 60, white);
     lit.bumpTexture = facing;
@@ -110,7 +110,8 @@ TEST_F(Frame, SkewedQuadIsAParallelogramWhateverItsSubdivisions) {
     EXPECT_EQ(4 * 4, graphics.drawCalls * 16);  // one run, sixteen cells
     const std::vector<uint8_t> sixteen = ReadFrame();
     size_t differing = 0;
-    for (size_t i = 0; i < one.size(); i += 4) differing += one[i] != sixteen[i];
+    for (size_t i = 0; i < one.size(); i += 4)
+        differing += one[i] != sixteen[i];
     EXPECT_LT(differing, 20u);  // at most a few pixels along the inner cell edges
 
     skew.subdivisions = 0;
@@ -135,7 +136,9 @@ unsigned GlyphSheet(Orvane::Graphics& graphics) {
     return name;
 }
 
-Rgb Glyph(int code) { return {code % 16 * 16 + 8, code / 16 * 16 + 8, 0}; }
+Rgb Glyph(int code) {
+    return {code % 16 * 16 + 8, code / 16 * 16 + 8, 0};
+}
 
 }  // namespace
 
@@ -157,7 +160,7 @@ TEST_F(Frame, TextTakesGlyphCellsByUnsignedCode) {
     EXPECT_RGB(Glyph(200), Pixel(30, 10));
     EXPECT_RGB(Glyph(' '), Pixel(50, 10));
     EXPECT_RGB(Glyph('~'), Pixel(70, 10));
-    EXPECT_RGB(kClear, Pixel(90, 10));  // past the string
+    EXPECT_RGB(kClear, Pixel(90, 10));       // past the string
     EXPECT_RGB(Glyph('A'), Pixel(35, 135));  // "AB" in one cell shows only "A"
 }
 
@@ -189,7 +192,8 @@ TEST_F(Frame, FadesToBlackAndBack) {
 }
 
 TEST_F(Frame, BatchesRunsOfEqualStateWithTheSamePixels) {
-    const unsigned a = Solid(255, 0, 0, 255), b = Solid(0, 0, 200, 200), bump = Solid(128, 128, 255);
+    const unsigned a = Solid(255, 0, 0, 255), b = Solid(0, 0, 200, 200),
+                   bump = Solid(128, 128, 255);
     std::string text = "Hi!";
     std::vector<DrawCommand> commands;
     for (int i = 0; i < 60; ++i) {
@@ -211,7 +215,8 @@ TEST_F(Frame, BatchesRunsOfEqualStateWithTheSamePixels) {
     }
     auto queue = [&] {
         std::vector<DrawCommand*> q;
-        for (auto& c : commands) q.push_back(&c);
+        for (auto& c : commands)
+            q.push_back(&c);
         return q;
     };
     Draw(queue());
@@ -227,9 +232,11 @@ TEST_F(Frame, BatchesRunsOfEqualStateWithTheSamePixels) {
 TEST_F(Frame, SpritesOfOneTextureAndDepthGoOutInOneDrawCall) {
     const unsigned a = Solid(255, 0, 0), b = Solid(0, 255, 0);
     std::vector<DrawCommand> commands;
-    for (int i = 0; i < 100; ++i) commands.push_back(Sprite(i * 3.0f, 10, 4, 4, i % 2 ? a : b));
+    for (int i = 0; i < 100; ++i)
+        commands.push_back(Sprite(i * 3.0f, 10, 4, 4, i % 2 ? a : b));
     std::vector<DrawCommand*> q;
-    for (auto& c : commands) q.push_back(&c);
+    for (auto& c : commands)
+        q.push_back(&c);
     Draw(q);
     EXPECT_EQ(2, graphics.drawCalls);
     EXPECT_TRUE(graphics.queue.empty());

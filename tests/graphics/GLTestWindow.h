@@ -30,8 +30,8 @@ inline bool Near(const Rgb& a, const Rgb& b, int tolerance = 2) {
            std::abs(a.b - b.b) <= tolerance;
 }
 
-#define EXPECT_RGB(expected, actual) EXPECT_PRED2([](glt::Rgb e, glt::Rgb a) { \
-    return glt::Near(e, a); }, expected, actual)
+#define EXPECT_RGB(expected, actual) \
+    EXPECT_PRED2([](glt::Rgb e, glt::Rgb a) { return glt::Near(e, a); }, expected, actual)
 
 constexpr Rgb kClear{51, 51, 51};  // the frame's clear colour 0.2
 constexpr Rgb kBlack{0, 0, 0};
@@ -81,7 +81,8 @@ protected:
     unsigned Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255, int size = 4) {
         SDL_Surface* s = RgbaSurface(size, size);
         for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) SetPixel(s, x, y, r, g, b, a);
+            for (int x = 0; x < size; ++x)
+                SetPixel(s, x, y, r, g, b, a);
         }
         unsigned name = graphics.CreateTexture(s, false);
         SDL_FreeSurface(s);
@@ -103,8 +104,7 @@ protected:
         return c;
     }
 
-    static DrawCommand Sprite(float x, float y, float w, float h, unsigned texture,
-                              float z = 0) {
+    static DrawCommand Sprite(float x, float y, float w, float h, unsigned texture, float z = 0) {
         DrawCommand c = Flat(x, y, w, h, 1, 1, 1, z);
         c.kind = kTexturedQuad;
         c.texture = texture;

@@ -155,7 +155,8 @@ TEST_F(Upload, HonoursRowPaddingOfRgbaSurfaces) {
     SDL_FreeSurface(s);
     DrawImage(name);
     for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 3; ++x) EXPECT_RGB((Rgb{x * 100, y * 100, 0}), Pixel(10 + x, 10 + y));
+        for (int x = 0; x < 3; ++x)
+            EXPECT_RGB((Rgb{x * 100, y * 100, 0}), Pixel(10 + x, 10 + y));
     }
 }
 
