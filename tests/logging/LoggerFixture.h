@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,34 @@ inline std::vector<std::filesystem::path> FilesStartingWith(const std::filesyste
     }
     return found;
 }
+
+// Sets an environment variable for the life of the object, then puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        hadOld_ = old != nullptr;
+        if (old) old_ = old;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (hadOld_) {
+            setenv(name_.c_str(), old_.c_str(), 1);
+        } else {
+            unsetenv(name_.c_str());
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_, old_;
+    bool hadOld_ = false;
+};
 
 class LoggerFixture : public ::testing::Test {
 protected:
@@ -77,6 +106,19 @@ protected:
     Orvane::EngineState engine;
     Orvane::FrameClock clock;
     Orvane::Logger logger;
+    // Points the analytics at a test server with keys that look like real ones.
+    void UseService(const std::string& baseUrl) {
+        logger.analytics.analyticsUrl = baseUrl;
+        logger.analytics.heatmapUrl = baseUrl;
+        logger.analytics.gameKey = kGameKey;
+        logger.analytics.secretKey = kSecretKey;
+        logger.analytics.dataKey = kDataKey;
+    }
+
+    static constexpr const char* kGameKey = "0123456789abcdef0123456789abcdef";
+    static constexpr const char* kSecretKey = "a1b2c3d4e5f60718293a4b5c6d7e8f9012345678";
+    static constexpr const char* kDataKey = "f0e1d2c3b4a5968778695a4b3c2d1e0f12345678";
+
     uint32_t now = 1000;
     Orvane::EngineState* savedEngine = nullptr;
     Orvane::FrameClock* savedClock = nullptr;
