@@ -4,6 +4,8 @@
 
 #include "LoggerFixture.h"
 #include "engine/Error.h"
+#include "logging/Digest.h"
+#include "platform/net/HardwareAddress.h"
 
 namespace {
 
@@ -169,6 +171,13 @@ TEST_F(LoggerTimers, StartMakesIdsAndPublishesTheLoggerFinishClearsIt) {
     }
     logger.Finish();
     EXPECT_EQ(Orvane::gLogger, nullptr);
+}
+
+TEST_F(LoggerTimers, UserIdIsTheDigestOfTheHardwareAddress) {
+    auto address = Orvane::Net::FirstHardwareAddress();
+    if (!address) GTEST_SKIP() << "this machine has no hardware address";
+    StartOffline();
+    EXPECT_EQ(logger.UserId(), Orvane::Sha1(address->data(), address->size()));
 }
 
 TEST_F(LoggerTimers, UserIdIsAGuidWhenNotPerMachine) {
