@@ -127,7 +127,7 @@ TEST_F(Upload, ServerThatNeverAnswersCostsNoMoreThanTheTimeout) {
 
     EXPECT_LT(elapsed, std::chrono::seconds(2));
     EXPECT_EQ(out.rfind(kFailure, 0), 0u) << out;
-    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.WaitForRequests(1).size(), 1u);
     EXPECT_EQ(logger.EventBatch(), "[");  // lost, and the game goes on
     logger.QueueEvent(Orvane::DesignEvent("Game:Ended"));
     EXPECT_NE(logger.EventBatch(), "[");
