@@ -36,6 +36,19 @@ inline std::vector<std::filesystem::path> FilesStartingWith(const std::filesyste
 }
 
 // Sets an environment variable for the life of the object, then puts the old value back.
+// True when text has pattern's shape: 'h' is a lowercase hexadecimal digit, 'd' a decimal
+// digit, anything else itself.
+inline bool HasShape(const std::string& text, const std::string& pattern) {
+    if (text.size() != pattern.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        bool decimal = c >= '0' && c <= '9';
+        bool hex = decimal || (c >= 'a' && c <= 'f');
+        if (pattern[i] == 'h' ? !hex : pattern[i] == 'd' ? !decimal : c != pattern[i]) return false;
+    }
+    return true;
+}
+
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {

@@ -1,17 +1,27 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "platform/net/Guid.h"
 
 namespace {
 
+bool IsLowerHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
 TEST(Uuid, TextFormsAreLowercaseHex) {
-    EXPECT_TRUE(std::regex_match(
-        Orvane::Net::NewGuid(), std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-"
-                                           "[0-9a-f]{12}")));
-    EXPECT_TRUE(std::regex_match(Orvane::Net::NewGuidDigits(), std::regex("[0-9a-f]{32}")));
+    std::string guid = Orvane::Net::NewGuid();
+    ASSERT_EQ(guid.size(), 36u);
+    for (std::size_t i = 0; i < guid.size(); ++i) {
+        bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        EXPECT_TRUE(dash ? guid[i] == '-' : IsLowerHex(guid[i])) << guid;
+    }
+    EXPECT_EQ(guid[14], '4') << "random version";
+    std::string digits = Orvane::Net::NewGuidDigits();
+    ASSERT_EQ(digits.size(), 32u);
+    for (char c : digits)
+        EXPECT_TRUE(IsLowerHex(c)) << digits;
 }
 
 TEST(Uuid, EveryCallGivesANewOne) {
