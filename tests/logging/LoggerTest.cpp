@@ -236,9 +236,13 @@ TEST_F(LoggerFiles, ErrorLogHasMessageCallerAndPath) {
     auto files = FilesStartingWith(folder / "Logging", "ErrorLog.");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0], std::filesystem::path(logger.ErrorLogPath()));
-    EXPECT_EQ(
-        ReadWholeFile(files[0]),
-        "Could not parse room\n  Caller: RoomManager::Load\n  Full Path: Data/XML/Rooms/a.xml\n");
+    const std::string first =
+        "Could not parse room\n  Caller: RoomManager::Load\n  Full Path: Data/XML/Rooms/a.xml\n";
+    EXPECT_EQ(ReadWholeFile(files[0]), first);
+
+    // A later error is added, not written over the first.
+    logger.WriteErrorLog(Orvane::Error("Second", "Engine::Run", ""));
+    EXPECT_EQ(ReadWholeFile(files[0]), first + "Second\n  Caller: Engine::Run\n  Full Path: \n");
 }
 
 TEST_F(LoggerFiles, UnwritableFolderIsReportedAndTheGameGoesOn) {
