@@ -46,23 +46,25 @@ void Audio::Update(bool hasFocus) {
         system.SetGroupMute(musicGroup, true);
         system.SetGroupMute(sfxGroup, true);
     }
-    for (ChannelHandle channel : unpauseQueue) system.SetPaused(channel, false);
+    for (ChannelHandle channel : unpauseQueue)
+        system.SetPaused(channel, false);
     unpauseQueue.clear();
     system.Update();
     // Channels that ended by themselves are forgotten.
-    channelList.erase(std::remove_if(channelList.begin(), channelList.end(),
-                                     [this](const PlayingChannel& p) {
-                                         return !system.IsPlaying(p.channel);
-                                     }),
-                      channelList.end());
+    channelList.erase(
+        std::remove_if(channelList.begin(), channelList.end(),
+                       [this](const PlayingChannel& p) { return !system.IsPlaying(p.channel); }),
+        channelList.end());
 }
 
 void Audio::PauseAll() {
-    for (const PlayingChannel& p : channelList) system.SetPaused(p.channel, true);
+    for (const PlayingChannel& p : channelList)
+        system.SetPaused(p.channel, true);
 }
 
 void Audio::ResumeAll() {
-    for (const PlayingChannel& p : channelList) system.SetPaused(p.channel, false);
+    for (const PlayingChannel& p : channelList)
+        system.SetPaused(p.channel, false);
 }
 
 PlayingChannel Audio::StartChannel(SoundHandle sound, const std::string& group) {
@@ -77,9 +79,8 @@ PlayingChannel Audio::StartChannel(SoundHandle sound, const std::string& group) 
 
 void Audio::StopChannel(PlayingChannel& record) {
     if (!record.channel) return;
-    auto it = std::find_if(channelList.begin(), channelList.end(), [&](const PlayingChannel& p) {
-        return p.channel == record.channel;
-    });
+    auto it = std::find_if(channelList.begin(), channelList.end(),
+                           [&](const PlayingChannel& p) { return p.channel == record.channel; });
     if (it != channelList.end()) channelList.erase(it);
     system.Stop(record.channel);
     record.channel = {};
@@ -89,12 +90,14 @@ void Audio::StopChannelsPlaying(SoundHandle sound) {
     if (!sound) return;
     auto it = std::stable_partition(channelList.begin(), channelList.end(),
                                     [&](const PlayingChannel& p) { return p.sound != sound; });
-    for (auto stop = it; stop != channelList.end(); ++stop) system.Stop(stop->channel);
+    for (auto stop = it; stop != channelList.end(); ++stop)
+        system.Stop(stop->channel);
     channelList.erase(it, channelList.end());
 }
 
 void Audio::StopAllChannels() {
-    for (const PlayingChannel& p : channelList) system.Stop(p.channel);
+    for (const PlayingChannel& p : channelList)
+        system.Stop(p.channel);
     channelList.clear();
     unpauseQueue.clear();
 }
@@ -114,7 +117,9 @@ int Audio::GroupId(const std::string& group) const {
     return system.FindGroup(group);
 }
 
-bool Audio::GroupMuted(const std::string& group) const { return system.GroupMute(GroupId(group)); }
+bool Audio::GroupMuted(const std::string& group) const {
+    return system.GroupMute(GroupId(group));
+}
 
 void Audio::SetGroupMute(const std::string& group, bool mute) {
     system.SetGroupMute(GroupId(group), mute);

@@ -27,7 +27,7 @@ public:
     static constexpr const char* kSfx = "sfx";
 
     SoundSystem system;
-    std::string audioFolder;                // prefix of every sound file
+    std::string audioFolder;                 // prefix of every sound file
     std::deque<ChannelHandle> unpauseQueue;  // started paused since the last frame
     std::deque<PlayingChannel> channelList;  // every channel the players started
     int musicGroup = SoundSystem::kNoGroup;

@@ -21,8 +21,8 @@ bool MusicPlayer::IsOn() const {
     return enabled_;
 }
 
-void MusicPlayer::AddTrack(const std::string& file, const std::string& alias, int melody,
-                           int track, int loopStart, bool loop) {
+void MusicPlayer::AddTrack(const std::string& file, const std::string& alias, int melody, int track,
+                           int loopStart, bool loop) {
     SoundSource* source = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -160,6 +160,8 @@ void MusicPlayer::SetSource(SoundSource* source) {
     source_ = source;
 }
 
-SoundSource& MusicPlayer::Source() const { return source_ ? *source_ : RoomSounds(); }
+SoundSource& MusicPlayer::Source() const {
+    return source_ ? *source_ : RoomSounds();
+}
 
 }  // namespace Orvane

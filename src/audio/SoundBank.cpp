@@ -24,7 +24,8 @@ void SoundGroup::AddVariant(const std::string& file, SoundSource& source) {
 }
 
 void SoundGroup::Reload(SoundSource& source) {
-    for (SoundVariant& v : variants) v.soundId = source.Load(v.file, false, loop);
+    for (SoundVariant& v : variants)
+        v.soundId = source.Load(v.file, false, loop);
 }
 
 bool SoundGroup::IsPlaying() const {
@@ -60,20 +61,22 @@ void SoundGroup::Play(bool force, SoundSource& source, const std::function<int()
     variant.channel = started;
     gAudio->SetVolume(started.channel, 1.0f);
     if (variant.loopStart != 0) {
-        const unsigned end = variant.loopEnd != 0 ? static_cast<unsigned>(variant.loopEnd)
-                                                  : gAudio->LengthMs(sound);
+        const unsigned end =
+            variant.loopEnd != 0 ? static_cast<unsigned>(variant.loopEnd) : gAudio->LengthMs(sound);
         gAudio->SetLoopPoints(started.channel, static_cast<unsigned>(variant.loopStart), end);
     }
 }
 
 void SoundGroup::ApplyVolume() {
     if (!gAudio) return;
-    for (const SoundVariant& v : variants) gAudio->SetVolume(v.channel.channel, volume);
+    for (const SoundVariant& v : variants)
+        gAudio->SetVolume(v.channel.channel, volume);
 }
 
 void SoundGroup::StopAll() {
     if (!gAudio) return;
-    for (SoundVariant& v : variants) gAudio->StopChannel(v.channel);
+    for (SoundVariant& v : variants)
+        gAudio->StopChannel(v.channel);
 }
 
 void SoundGroup::Tick() {
@@ -97,8 +100,8 @@ void SoundGroup::Tick() {
 
 // ---- SoundBank
 
-void SoundBank::Register(const std::string& key, int count, bool loop, int loopStart,
-                         int loopEnd, const std::string& extension) {
+void SoundBank::Register(const std::string& key, int count, bool loop, int loopStart, int loopEnd,
+                         const std::string& extension) {
     SoundSource* source = nullptr;
     bool known = false;
     SoundGroup group;
@@ -114,15 +117,18 @@ void SoundBank::Register(const std::string& key, int count, bool loop, int loopS
         // Only the files are asked for again (which marks them used by the room being loaded).
         group.Reload(*source);
         std::map<std::string, unsigned> ids;
-        for (const SoundVariant& v : group.variants) ids[v.file] = v.soundId;
+        for (const SoundVariant& v : group.variants)
+            ids[v.file] = v.soundId;
         std::lock_guard<std::mutex> lock(mutex_);
-        for (SoundVariant& v : groups_[key].variants) v.soundId = ids[v.file];
+        for (SoundVariant& v : groups_[key].variants)
+            v.soundId = ids[v.file];
         return;
     }
     group.loop = loop;
     group.loopStart = loopStart;
     group.loopEnd = loopEnd;
-    for (int i = 1; i <= count; ++i) group.AddVariant(VariantFileName(key, i, extension), *source);
+    for (int i = 1; i <= count; ++i)
+        group.AddVariant(VariantFileName(key, i, extension), *source);
     std::lock_guard<std::mutex> lock(mutex_);
     groups_.emplace(key, std::move(group));  // a registration that came first stays
 }
@@ -148,7 +154,8 @@ void SoundBank::FadeOut(const std::string& key, float ratePerSecond) {
 
 void SoundBank::Tick() {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& entry : groups_) entry.second.Tick();
+    for (auto& entry : groups_)
+        entry.second.Tick();
 }
 
 bool SoundBank::IsPlaying(const std::string& key) const {
@@ -180,6 +187,8 @@ void SoundBank::SetRandom(std::function<int()> random) {
     random_ = std::move(random);
 }
 
-SoundSource& SoundBank::Source() const { return source_ ? *source_ : RoomSounds(); }
+SoundSource& SoundBank::Source() const {
+    return source_ ? *source_ : RoomSounds();
+}
 
 }  // namespace Orvane

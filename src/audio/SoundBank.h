@@ -67,7 +67,7 @@ public:
     bool Group(const std::string& key, SoundGroup& out) const;
     void Clear();
 
-    void SetSource(SoundSource* source);       // null: the room manager's store
+    void SetSource(SoundSource* source);          // null: the room manager's store
     void SetRandom(std::function<int()> random);  // null: rand()
 
 private:

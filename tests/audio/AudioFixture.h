@@ -45,7 +45,8 @@ protected:
     static float Ramp(int64_t i) { return static_cast<float>(i % 10000 + 1) / 16384.0f; }
     void WriteRamp(const std::string& name, int64_t frames) {
         std::vector<float> samples(static_cast<size_t>(frames));
-        for (int64_t i = 0; i < frames; ++i) samples[i] = Ramp(i);
+        for (int64_t i = 0; i < frames; ++i)
+            samples[i] = Ramp(i);
         Write(name, samples, SoundFormat::WavFloat);
     }
     void Write(const std::string& name, const std::vector<float>& samples, SoundFormat format) {
@@ -58,7 +59,8 @@ protected:
         std::vector<float> out(static_cast<size_t>(frames) * 2);
         audio.system.Mix(out.data(), frames);
         std::vector<float> left(static_cast<size_t>(frames));
-        for (int i = 0; i < frames; ++i) left[i] = out[2 * i];
+        for (int i = 0; i < frames; ++i)
+            left[i] = out[2 * i];
         return left;
     }
     float MixOne() { return MixLeft(1)[0]; }

@@ -82,7 +82,8 @@ TEST_F(SoundBankTest, FadesPerFixedStep) {
     bank.Play("wind", false);
     EndFrame();
     bank.FadeOut("wind", 6.0f);  // 0.1 per step
-    for (int i = 0; i < 3; ++i) bank.Tick();
+    for (int i = 0; i < 3; ++i)
+        bank.Tick();
     SoundGroup group;
     ASSERT_TRUE(bank.Group("wind", group));
     EXPECT_EQ(group.fadeState, SoundGroup::kFadingOut);
@@ -104,7 +105,8 @@ TEST_F(SoundBankTest, FadesPerFixedStep) {
 
     // Faded to the end: stopped.
     bank.FadeOut("wind", 30.0f);
-    for (int i = 0; i < 2; ++i) bank.Tick();
+    for (int i = 0; i < 2; ++i)
+        bank.Tick();
     EXPECT_FALSE(bank.IsPlaying("wind"));
     EXPECT_TRUE(audio.channelList.empty());
 }
@@ -180,9 +182,10 @@ TEST_F(SoundBankTest, EditorOpenUpdatesOrderButStartsNothing) {
 TEST_F(SoundBankTest, RegisteringWhileTickingIsSafe) {
     MakeVariants("goal", 2, 200);
     std::thread loader([&] {
-        for (int i = 0; i < 50; ++i) bank.Register("k" + std::to_string(i % 7), 1, false, 0, 0,
-                                                   "wav");
-        for (int i = 0; i < 50; ++i) bank.Register("goal", 2, false, 0, 0, "wav");
+        for (int i = 0; i < 50; ++i)
+            bank.Register("k" + std::to_string(i % 7), 1, false, 0, 0, "wav");
+        for (int i = 0; i < 50; ++i)
+            bank.Register("goal", 2, false, 0, 0, "wav");
     });
     for (int i = 0; i < 200; ++i) {
         bank.Play("goal", true);
