@@ -30,8 +30,7 @@ void Audio::Shutdown() {
 }
 
 void Audio::Update() {
-    // TODO(wire): Input::HasFocus once mainloop lands
-    Update(gInput ? gInput->active : true);
+    Update(gInput ? gInput->HasFocus() : true);
 }
 
 void Audio::Update(bool hasFocus) {

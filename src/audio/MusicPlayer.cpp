@@ -29,7 +29,7 @@ void MusicPlayer::AddTrack(const std::string& file, const std::string& alias, in
         if (!enabled_) return;
         source = &Source();
     }
-    const int generation = gRoomManager ? gRoomManager->loadGeneration : 0;
+    const int generation = gRoomManager ? gRoomManager->loadGeneration.load() : 0;
     // Asked for again when known, which keeps the stream alive for the room being loaded.
     const unsigned id = source->Load(file, true, loop);
     std::lock_guard<std::mutex> lock(mutex_);

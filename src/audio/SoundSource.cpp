@@ -1,6 +1,7 @@
 #include "audio/SoundSource.h"
 
 #include "audio/Audio.h"
+#include "world/RoomManager.h"
 
 namespace Orvane {
 
@@ -26,9 +27,28 @@ SoundHandle DirectSoundSource::Get(unsigned id) {
     return id >= 1 && id <= sounds_.size() ? sounds_[id - 1] : SoundHandle{};
 }
 
+namespace {
+
+// The room manager's resource store when it runs; straight through the audio system otherwise
+// (tools and tests without rooms).
+class RoomSoundSource : public SoundSource {
+public:
+    unsigned Load(const std::string& name, bool stream, bool loop) override {
+        return gRoomManager ? gRoomManager->LoadSound(name, stream, loop)
+                            : direct_.Load(name, stream, loop);
+    }
+    SoundHandle Get(unsigned id) override {
+        return gRoomManager ? gRoomManager->GetSound(id) : direct_.Get(id);
+    }
+
+private:
+    DirectSoundSource direct_;
+};
+
+}  // namespace
+
 SoundSource& RoomSounds() {
-    // TODO(wire): RoomManager::LoadSound and RoomManager::GetSound once rooms lands
-    static DirectSoundSource source;
+    static RoomSoundSource source;
     return source;
 }
 
