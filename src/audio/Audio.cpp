@@ -22,8 +22,11 @@ void Audio::Init(SoundSystem::Output output, bool streamThread) {
 
 void Audio::Shutdown() {
     if (!initialised_) return;
-    unpauseQueue.clear();
-    channelList.clear();
+    {
+        std::lock_guard<std::mutex> lock(listMutex_);
+        unpauseQueue.clear();
+        channelList.clear();
+    }
     system.Shutdown();
     initialised_ = false;
     if (gAudio == this) gAudio = nullptr;
@@ -45,11 +48,15 @@ void Audio::Update(bool hasFocus) {
         system.SetGroupMute(musicGroup, true);
         system.SetGroupMute(sfxGroup, true);
     }
-    for (ChannelHandle channel : unpauseQueue)
-        system.SetPaused(channel, false);
-    unpauseQueue.clear();
+    {
+        std::lock_guard<std::mutex> lock(listMutex_);
+        for (ChannelHandle channel : unpauseQueue)
+            system.SetPaused(channel, false);
+        unpauseQueue.clear();
+    }
     system.Update();
     // Channels that ended by themselves are forgotten.
+    std::lock_guard<std::mutex> lock(listMutex_);
     channelList.erase(
         std::remove_if(channelList.begin(), channelList.end(),
                        [this](const PlayingChannel& p) { return !system.IsPlaying(p.channel); }),
@@ -57,11 +64,13 @@ void Audio::Update(bool hasFocus) {
 }
 
 void Audio::PauseAll() {
+    std::lock_guard<std::mutex> lock(listMutex_);
     for (const PlayingChannel& p : channelList)
         system.SetPaused(p.channel, true);
 }
 
 void Audio::ResumeAll() {
+    std::lock_guard<std::mutex> lock(listMutex_);
     for (const PlayingChannel& p : channelList)
         system.SetPaused(p.channel, false);
 }
@@ -71,6 +80,7 @@ PlayingChannel Audio::StartChannel(SoundHandle sound, const std::string& group) 
     const ChannelHandle channel = system.Play(sound, true);
     if (!channel) return {};
     system.SetChannelGroup(channel, GroupId(group));
+    std::lock_guard<std::mutex> lock(listMutex_);
     unpauseQueue.push_back(channel);
     channelList.push_back({sound, channel});
     return {sound, channel};
@@ -78,6 +88,7 @@ PlayingChannel Audio::StartChannel(SoundHandle sound, const std::string& group) 
 
 void Audio::StopChannel(PlayingChannel& record) {
     if (!record.channel) return;
+    std::lock_guard<std::mutex> lock(listMutex_);
     auto it = std::find_if(channelList.begin(), channelList.end(),
                            [&](const PlayingChannel& p) { return p.channel == record.channel; });
     if (it != channelList.end()) channelList.erase(it);
@@ -86,6 +97,11 @@ void Audio::StopChannel(PlayingChannel& record) {
 }
 
 void Audio::StopChannelsPlaying(SoundHandle sound) {
+    std::lock_guard<std::mutex> lock(listMutex_);
+    StopChannelsOf(sound);
+}
+
+void Audio::StopChannelsOf(SoundHandle sound) {
     if (!sound) return;
     auto it = std::stable_partition(channelList.begin(), channelList.end(),
                                     [&](const PlayingChannel& p) { return p.sound != sound; });
@@ -95,6 +111,7 @@ void Audio::StopChannelsPlaying(SoundHandle sound) {
 }
 
 void Audio::StopAllChannels() {
+    std::lock_guard<std::mutex> lock(listMutex_);
     for (const PlayingChannel& p : channelList)
         system.Stop(p.channel);
     channelList.clear();
@@ -106,7 +123,8 @@ SoundHandle Audio::CreateSound(const std::string& fullPath, bool stream, bool lo
 }
 
 void Audio::ReleaseSound(SoundHandle sound) {
-    StopChannelsPlaying(sound);
+    std::lock_guard<std::mutex> lock(listMutex_);
+    StopChannelsOf(sound);
     system.ReleaseSound(sound);
 }
 

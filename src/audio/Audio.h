@@ -4,10 +4,12 @@
 // together), the start of freshly played channels at the end of the frame, and silence while
 // the window has no focus.
 //
-// Threads: CreateSound may be called from the loader thread; everything else runs on the main
-// thread. The audio layer below guards itself against the mixer and the loader.
+// Threads: the players and the main loop call from the main thread; the resource store creates
+// and may release sounds from the loader thread. The two lists are guarded by one mutex (taken
+// before the audio layer's own); the layer guards itself against the mixer.
 
 #include <deque>
+#include <mutex>
 #include <string>
 
 #include "platform/audio/Handles.h"
@@ -27,7 +29,8 @@ public:
     static constexpr const char* kSfx = "sfx";
 
     SoundSystem system;
-    std::string audioFolder;                 // prefix of every sound file
+    std::string audioFolder;  // prefix of every sound file
+    // Guarded by the list mutex; tests read them directly.
     std::deque<ChannelHandle> unpauseQueue;  // started paused since the last frame
     std::deque<PlayingChannel> channelList;  // every channel the players started
     int musicGroup = SoundSystem::kNoGroup;
@@ -77,6 +80,9 @@ public:
 
 private:
     int GroupId(const std::string& group) const;
+    void StopChannelsOf(SoundHandle sound);  // list mutex held
+
+    std::mutex listMutex_;
     bool initialised_ = false;
 };
 

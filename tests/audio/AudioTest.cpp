@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "AudioFixture.h"
 
 namespace Orvane {
@@ -106,6 +108,26 @@ TEST_F(AudioTest, EndedChannelsArePruned) {
     EXPECT_EQ(audio.channelList.size(), 1u);
     MixLeft(200);
     EndFrame();
+    EXPECT_TRUE(audio.channelList.empty());
+}
+
+// The resource store creates, and may release, sounds on the loader thread during play.
+TEST_F(AudioTest, LoaderCreatesAndReleasesWhileTheMainThreadPlays) {
+    WriteConstant("a.wav", 0.25f, 500);
+    const std::string path = audio.audioFolder + "a.wav";
+    const SoundHandle playing = audio.CreateSound(path, false, false);
+    std::thread loader([&] {
+        for (int i = 0; i < 30; ++i)
+            audio.ReleaseSound(audio.CreateSound(path, false, false));
+    });
+    for (int i = 0; i < 200; ++i) {
+        PlayingChannel started = audio.StartChannel(playing, Audio::kSfx);
+        EndFrame();
+        MixLeft(64);
+        if (i % 2) audio.StopChannel(started);
+    }
+    loader.join();
+    audio.StopAllChannels();
     EXPECT_TRUE(audio.channelList.empty());
 }
 
