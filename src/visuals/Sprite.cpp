@@ -22,7 +22,7 @@ template <class F>
 void ForEachProperty(rapidxml::xml_node<>* element, F f) {
     if (!element) return;
     for (auto* p = element->first_node(); p; p = p->next_sibling()) {
-        if (!IsSkippable(p)) f(PropertyKey(p), p);
+        if (p->type() == rapidxml::node_element && !IsSkippable(p)) f(PropertyKey(p), p);
     }
 }
 

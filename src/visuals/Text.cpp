@@ -35,7 +35,7 @@ void Text::Reset() {
 void Text::Read(rapidxml::xml_node<>* element) {
     if (!element) return;
     for (auto* p = element->first_node(); p; p = p->next_sibling()) {
-        if (Orvane::IsSkippable(p)) continue;
+        if (p->type() != rapidxml::node_element || Orvane::IsSkippable(p)) continue;
         const std::string key = Orvane::PropertyKey(p);
         if (key == "fontmap") {
             for (auto* f = p->first_node(); f; f = f->next_sibling()) {
