@@ -23,8 +23,8 @@ bool OpenWindow() {
 }
 
 unsigned SolidTexture(Orvane::Graphics& g, uint8_t shade) {
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 32, 32, 0xFF, 0xFF00, 0xFF0000,
-                                          0xFF000000);
+    SDL_Surface* s =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 32, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
     auto* p = static_cast<uint8_t*>(s->pixels);
     for (int i = 0; i < 32 * 32; ++i) {
         p[i * 4] = shade;
@@ -48,7 +48,8 @@ void Sprites(benchmark::State& state) {
     Orvane::Graphics graphics;
     graphics.Init();
     std::vector<unsigned> textures;
-    for (int i = 0; i < textureCount; ++i) textures.push_back(SolidTexture(graphics, i * 30));
+    for (int i = 0; i < textureCount; ++i)
+        textures.push_back(SolidTexture(graphics, i * 30));
 
     std::mt19937 random(7);
     std::uniform_real_distribution<float> x(0, 1240), y(0, 680), angle(0, 360);
@@ -65,7 +66,8 @@ void Sprites(benchmark::State& state) {
         c.texture = textures[random() % textures.size()];
     }
     for (auto _ : state) {
-        for (DrawCommand& c : commands) graphics.queue.push_back(&c);
+        for (DrawCommand& c : commands)
+            graphics.queue.push_back(&c);
         graphics.DrawFrame();
         glFinish();
     }

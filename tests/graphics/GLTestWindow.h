@@ -70,7 +70,7 @@ protected:
     Orvane::Graphics graphics;
 
     void Open(int w = 320, int h = 180) {
-        ASSERT_TRUE(OpenWindow(w, h)) << SDL_GetError();
+        ASSERT_TRUE(OpenWindow(w, h)) << "no OpenGL window: " << SDL_GetError();
         width_ = w;
         height_ = h;
         graphics.Init();
