@@ -35,6 +35,19 @@ void ReadIntPoint(rapidxml::xml_node<>* node, int& x, int& y) {
 
 }  // namespace
 
+void PlaceBySpacial(DrawCommand& c, const SpacialTransform& t) {
+    c.x = t.x;
+    c.y = t.y;
+    c.z = t.z;
+    c.width = t.w;
+    c.height = t.h;
+    c.pivotX = t.offsetX;
+    c.pivotY = t.offsetY;
+    c.rotation = t.rotation;
+    c.scaleX = t.scaleX;
+    c.scaleY = t.scaleY;
+}
+
 Sprite::Sprite() {
     command.kind = kTexturedQuad;
     command.red = command.green = command.blue = 1;
@@ -132,16 +145,7 @@ bool Sprite::Fill() {
     const SpacialTransform& t = spacial->committed;
     DrawCommand& c = command;
     if (!relative) {
-        c.x = t.x;
-        c.y = t.y;
-        c.z = t.z;
-        c.width = t.w;
-        c.height = t.h;
-        c.pivotX = t.offsetX;
-        c.pivotY = t.offsetY;
-        c.rotation = t.rotation;
-        c.scaleX = t.scaleX;
-        c.scaleY = t.scaleY;
+        PlaceBySpacial(c, t);
     } else {
         c.x = t.x + localX;
         c.y = t.y + localY;

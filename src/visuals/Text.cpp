@@ -62,16 +62,7 @@ void Text::Draw() {
     command_.opacity = sprite.command.opacity;
     command_.text = &text_;
     command_.texture = sprite.hasTexture ? Orvane::GLTextureOf(sprite.textureId) : 0;
-    command_.x = t.x;
-    command_.y = t.y;
-    command_.z = t.z;
-    command_.width = t.w;
-    command_.height = t.h;
-    command_.pivotX = t.offsetX;
-    command_.pivotY = t.offsetY;
-    command_.rotation = t.rotation;
-    command_.scaleX = t.scaleX;
-    command_.scaleY = t.scaleY;
+    PlaceBySpacial(command_, t);
     Orvane::gGraphics->queue.push_back(&command_);
 }
 
