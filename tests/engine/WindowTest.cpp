@@ -1,4 +1,4 @@
-#include <GL/gl.h>
+#include <GL/glew.h>
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "engine/EngineState.h"
 #include "engine/FrameClock.h"
 #include "engine/Window.h"
+#include "graphics/Graphics.h"
 
 namespace Orvane {
 namespace {
@@ -220,6 +221,30 @@ TEST_F(WindowOnDisplay, AModeThatCannotBeSetKeepsTheOldOne) {
     window.ApplyPendingMode();
     ExpectScreen(640, 480, false);
     ExpectGlDraws();
+}
+
+// The renderer's state is rebuilt for the new context and size: at 4:3 the frame has bars
+// above and below, at 16:9 it fills the window.
+TEST_F(WindowOnDisplay, ModeChangeRebuildsTheRendererState) {
+    Graphics graphics;
+    gGraphics = &graphics;
+    graphics.Init();
+    auto pixel = [](int x, int y) {
+        unsigned char p[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return (p[0] << 16) | (p[1] << 8) | p[2];
+    };
+    graphics.DrawFrame();
+    const int inside = pixel(320, 240);
+    EXPECT_NE(pixel(320, 2), inside);  // a bar
+    ChangeResolutionCommand(800, 450).Execute();
+    window.ApplyPendingMode();
+    EXPECT_EQ(graphics.width, 800);
+    graphics.DrawFrame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(pixel(400, 225), inside);
+    EXPECT_EQ(pixel(400, 2), inside);  // no bars any more
+    gGraphics = nullptr;
 }
 
 }  // namespace
