@@ -2,11 +2,10 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <string>
 
+#include "WindowDisplayHold.h"
 #include "engine/Commands.h"
 #include "engine/EngineState.h"
 #include "engine/FrameClock.h"
@@ -95,32 +94,8 @@ TEST(VideoSizes, ChangeRequests) {
     }
 }
 
-// Xvfb resets when its last client leaves, and a client that connects meanwhile is refused.
-// Each window test quits SDL, so the process keeps a connection of its own open throughout.
-class DisplayHold : public ::testing::Environment {
-public:
-    void SetUp() override {
-        const char* name = std::getenv("DISPLAY");
-        if (!name) return;
-        library_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!library_) return;
-        using Open = void* (*)(const char*);
-        if (auto open = reinterpret_cast<Open>(dlsym(library_, "XOpenDisplay")))
-            display_ = open(name);
-    }
-    void TearDown() override {
-        using Close = int (*)(void*);
-        if (display_)
-            if (auto close = reinterpret_cast<Close>(dlsym(library_, "XCloseDisplay")))
-                close(display_);
-        if (library_) dlclose(library_);
-    }
-
-private:
-    void* library_ = nullptr;
-    void* display_ = nullptr;
-};
-const auto* const kDisplayHold = ::testing::AddGlobalTestEnvironment(new DisplayHold);
+const auto* const kDisplayHold =
+    ::testing::AddGlobalTestEnvironment(new testing::WindowDisplayHold);
 
 // A real window under the X server of the test run.
 class WindowOnDisplay : public ::testing::Test {
