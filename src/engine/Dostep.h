@@ -160,6 +160,7 @@ private:
 class DostepSequencer {
 public:
     DostepSequencer() = default;
+    ~DostepSequencer();
     DostepSequencer(const DostepSequencer&) = delete;
     DostepSequencer& operator=(const DostepSequencer&) = delete;
 
@@ -178,7 +179,10 @@ public:
     int lastId = 0;
 
 private:
-    std::vector<std::unique_ptr<Sequence>> sequences_;
+    void Compact();
+
+    std::vector<std::unique_ptr<Sequence>> sequences_;  // null slots are removed ones
+    bool updating_ = false;
 };
 
 extern DostepSequencer* gSequencer;

@@ -1,11 +1,216 @@
 #include "engine/EngineState.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/Error.h"
+#include "engine/XmlFile.h"
+#include "engine/XmlProperties.h"
+#include "engine/XmlWriter.h"
+#include "platform/DocumentsFolder.h"
+#include "world/RoomManager.h"
+
+namespace fs = std::filesystem;
+
 namespace Orvane {
 
 EngineState* gEngine = nullptr;
 
-EngineState::EngineState(const std::string&) {}
-void EngineState::SaveSettings() {}
-void EngineState::SaveProgress() {}
+namespace {
+
+constexpr uint16_t kDefaultFps = 60;
+// Rooms whose index may become continueFrom.
+constexpr int kFirstContinueRoom = 2;
+constexpr int kLastContinueRoom = 45;
+constexpr int kNoContinueRoom = 29;
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// A settings file that does not parse is kept for the user as "config.xml.bad".
+void MoveAside(const std::string& path) {
+    std::string aside = path + ".bad";
+    std::error_code error;
+    fs::rename(path, aside, error);
+    if (error) {
+        std::fprintf(stderr, "%s: cannot be moved aside (%s)\n", path.c_str(),
+                     error.message().c_str());
+    } else {
+        std::fprintf(stderr, "%s: moved aside to %s; the defaults apply\n", path.c_str(),
+                     aside.c_str());
+    }
+}
+
+uint16_t FpsSetting(const rapidxml::xml_node<>* node, const std::string& file) {
+    unsigned fps = ReadUnsigned(node);
+    if (fps == 0) {
+        std::fprintf(stderr, "%s: fps 0 is not usable; %u is used\n", file.c_str(),
+                     unsigned{kDefaultFps});
+        return kDefaultFps;
+    }
+    if (fps > 0xFFFF) {
+        std::fprintf(stderr, "%s: fps %u is too large; 65535 is used\n", file.c_str(), fps);
+        return 0xFFFF;
+    }
+    return static_cast<uint16_t>(fps);
+}
+
+void ApplySetting(EngineState& s, const rapidxml::xml_node<>* node, const std::string& file) {
+    std::string key = PropertyKey(node);
+    if (key == "width")
+        s.width = ReadUnsigned(node);
+    else if (key == "height")
+        s.height = ReadUnsigned(node);
+    else if (key == "title")
+        s.title = ReadText(node);
+    else if (key == "fullscreen")
+        s.fullscreen = ReadBool(node);
+    else if (key == "graphics")
+        s.graphicsFolder = ReadText(node);
+    else if (key == "audio")
+        s.audioFolder = ReadText(node);
+    else if (key == "xml")
+        s.xmlFolder = ReadText(node);
+    else if (key == "loadXML")
+        s.worldFile = ReadText(node);
+    else if (key == "fps")
+        s.fps = FpsSetting(node, file);
+    else if (key == "logging")
+        s.logging = ReadBool(node);
+    else if (key == "unlocked")
+        s.unlocked = ReadInt(node);
+    else if (key == "uniquePerUser")
+        s.uniquePerUser = ReadBool(node);
+    else if (key == "version")
+        s.version = ReadText(node);
+    else if (key == "continueFrom")
+        s.continueFrom = ReadText(node);
+}
+
+// The text a saved key gets; false for keys that are not saved.
+bool SavedText(const EngineState& s, const std::string& key, std::string& text) {
+    if (key == "width")
+        text = std::to_string(s.width);
+    else if (key == "height")
+        text = std::to_string(s.height);
+    else if (key == "fullscreen")
+        text = s.fullscreen ? "true" : "false";
+    else if (key == "continueFrom")
+        text = s.continueFrom;
+    else if (key == "unlocked")
+        text = std::to_string(s.unlocked);
+    else
+        return false;
+    return true;
+}
+
+// First run: the per-user file starts as a copy of the default one. Without a default file
+// nothing is created, so a later run with the file in place still copies it.
+bool CopyDefaultSettings(const std::string& defaultPath, const std::string& settingsPath) {
+    std::error_code error;
+    fs::create_directories(fs::path(settingsPath).parent_path(), error);
+    if (error) {
+        std::fprintf(stderr, "%s: the settings folder cannot be made (%s)\n", settingsPath.c_str(),
+                     error.message().c_str());
+        return false;
+    }
+    std::string text;
+    if (!ReadWholeFile(defaultPath, text)) {
+        std::fprintf(stderr, "%s: the default settings cannot be read; built-in defaults apply\n",
+                     defaultPath.c_str());
+        return false;
+    }
+    return WriteFileAtomically(settingsPath, text);
+}
+
+}  // namespace
+
+std::string EngineState::PerUserSettingsPath() {
+    std::string documents = DocumentsFolder();
+    if (documents.empty()) return {};
+    return (fs::path(documents) / "Glimmets" / "config.xml").string();
+}
+
+EngineState::EngineState(const std::string& defaultPath) : defaultSettingsPath(defaultPath) {
+    try {
+        settingsPath = PerUserSettingsPath();
+        if (settingsPath.empty()) {
+            std::fprintf(stderr, "no documents folder: settings are neither read nor kept\n");
+            return;
+        }
+        std::error_code error;
+        if (!fs::exists(settingsPath, error)) {
+            firstRun = true;
+            if (!CopyDefaultSettings(defaultSettingsPath, settingsPath)) return;
+        }
+        XmlFile file;
+        if (!file.Load(settingsPath)) {
+            std::fprintf(stderr, "%s\n", file.error().c_str());
+            if (fs::exists(settingsPath, error)) MoveAside(settingsPath);
+            return;
+        }
+        for (auto* child = FirstElement(file.root()); child; child = NextElement(child)) {
+            if (HasPropertyKey(child)) ApplySetting(*this, child, settingsPath);
+        }
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s: %s\n", e.FullPath().c_str(), e.Message().c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", settingsPath.c_str(), e.what());
+    }
+    windowedWidth = width;
+    windowedHeight = height;
+}
+
+void EngineState::SaveSettings() {
+    if (settingsPath.empty()) return;
+    try {
+        XmlFile file;
+        if (!file.Load(settingsPath)) {
+            std::error_code error;
+            if (fs::exists(settingsPath, error)) {
+                std::fprintf(stderr, "%s\n", file.error().c_str());
+                MoveAside(settingsPath);
+            }
+            // A file moved aside is written anew from the default settings.
+            if (!file.Load(defaultSettingsPath)) {
+                std::fprintf(stderr, "%s: settings not saved (%s)\n", settingsPath.c_str(),
+                             file.error().c_str());
+                return;
+            }
+        }
+        for (auto* child = FirstElement(file.root()); child; child = NextElement(child)) {
+            std::string text;
+            if (HasPropertyKey(child) && SavedText(*this, PropertyKey(child), text)) {
+                SetText(file.document(), child, text);
+            }
+        }
+        std::error_code error;
+        fs::create_directories(fs::path(settingsPath).parent_path(), error);
+        WriteFileAtomically(settingsPath, XmlToString(&file.document()));
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s: settings not saved: %s\n", settingsPath.c_str(),
+                     e.Message().c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: settings not saved: %s\n", settingsPath.c_str(), e.what());
+    }
+}
+
+void EngineState::SaveProgress() {
+    if (gRoomManager) {
+        int room = gRoomManager->currentRoom;
+        if (room >= kFirstContinueRoom && room <= kLastContinueRoom && room != kNoContinueRoom) {
+            continueFrom = gRoomManager->CurrentRoomName();
+        }
+        if (room > unlocked) unlocked = room;
+    }
+    SaveSettings();
+}
 
 }  // namespace Orvane

@@ -23,11 +23,12 @@ public:
     unsigned windowedWidth = 400;
     unsigned windowedHeight = 300;
     std::string title = "Orvane Engine";
-    std::string graphicsFolder;  // `graphics`
-    std::string audioFolder;     // `audio`
-    std::string xmlFolder;       // `xml`
-    std::string worldFile;       // `loadXML`
-    std::string settingsPath;    // full path of the per-user settings file
+    std::string graphicsFolder;       // `graphics`
+    std::string audioFolder;          // `audio`
+    std::string xmlFolder;            // `xml`
+    std::string worldFile;            // `loadXML`
+    std::string settingsPath;         // full path of the per-user settings file; empty: none
+    std::string defaultSettingsPath;  // copied on the first run; the template for saving
     uint16_t fps = 60;
     bool running = false;
     bool paused = false;
@@ -51,10 +52,19 @@ public:
     // Records progress for the current room and saves.
     void SaveProgress();
 
+    // The per-user settings file: the documents folder + "/Glimmets/config.xml"; empty when
+    // there is no documents folder.
+    static std::string PerUserSettingsPath();
+
     std::string GetTitle() const { return title; }
     std::string GetVersion() const { return version; }
 };
 
 extern EngineState* gEngine;
+
+// The engine's pause level, 0 without an engine.
+inline int CurrentPauseLevel() {
+    return gEngine ? gEngine->pauseLevel : 0;
+}
 
 }  // namespace Orvane

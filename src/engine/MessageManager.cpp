@@ -1,5 +1,202 @@
 #include "engine/MessageManager.h"
 
+#include <algorithm>
+
+#include "engine/Component.h"
+#include "engine/EngineState.h"
+#include "engine/Object.h"
+#include "engine/ObjectManager.h"
+
 namespace Orvane {
+
 MessageManager* gMessageManager = nullptr;
+
+namespace {
+
+const char* const kTypeNames[kMessageTypeCount] = {
+    "ContactBegin",
+    "ContactStay",
+    "ContactEnd",
+    "CapturedBy",
+    "CaptureMade",
+    "Released",
+    "GlimmetAttached",
+    "GlimmetLaunched",
+    "Trigger",
+    "Activate",
+    "Deactivate",
+    "WindChanged",
+    "TransformChanged",
+    "ObjectRemoved",
+    "Respawn",
+    "RoomAdvance",
+    "CompanionArrived",
+    "PathFinished",
+    "Show",
+    "ButtonSelected",
+    "ButtonDeselected",
+    "LeftRoomBounds",
+    "EnteredRoomBounds",
+    "CheckpointReached",
+    "OpenMainMenu",
+    "StartAtRoom",
+    "CheckpointTime",
+};
+
+}  // namespace
+
+const char* MessageTypeName(MessageType type) {
+    int index = static_cast<int>(type);
+    return index >= 0 && index < kMessageTypeCount ? kTypeNames[index] : "";
 }
+
+MessageManager::~MessageManager() {
+    if (gMessageManager == this) gMessageManager = nullptr;
+}
+
+void MessageManager::Subscribe(Component* component, MessageType type) {
+    if (!component) return;
+    subscriptions_.push_back({component, type, nextSerial_++});
+}
+
+void MessageManager::UnsubscribeAll(Component* component) {
+    for (const Subscription& subscription : subscriptions_) {
+        if (subscription.component == component) removals_.push_back(subscription.serial);
+    }
+}
+
+void MessageManager::ComponentDestroyed(Component* component) {
+    if (!component) return;
+    for (Subscription& subscription : subscriptions_) {
+        if (subscription.component == component) subscription.component = nullptr;
+    }
+    auto forget = [component](std::vector<Message>& messages) {
+        for (Message& message : messages) {
+            if (message.senderComponent == component) message.senderComponent = nullptr;
+        }
+    };
+    forget(queue_);
+    if (batch_) forget(*batch_);
+}
+
+void MessageManager::Post(Component* component, MessageType type, const std::string& text,
+                          Object* target) {
+    Object* owner = component ? component->owner : nullptr;
+    if ((owner ? owner->pauseLevel : 0) < CurrentPauseLevel()) return;
+    Enqueue(owner, component, type, text, target);
+}
+
+void MessageManager::PostFromObject(Object* object, MessageType type, const std::string& text,
+                                    Object* target) {
+    if ((object ? object->pauseLevel : 0) < CurrentPauseLevel()) return;
+    Enqueue(object, nullptr, type, text, target);
+}
+
+void MessageManager::PostToName(Component* component, MessageType type, const std::string& text,
+                                const std::string& targetName) {
+    Object* target = gObjectManager ? gObjectManager->FindByName(targetName) : nullptr;
+    Post(component, type, text, target);
+}
+
+void MessageManager::Enqueue(Object* sender, Component* senderComponent, MessageType type,
+                             const std::string& text, Object* target) {
+    if (target && target->id == 0) return;  // not a live object: nothing could deliver it
+    Message message;
+    message.type = type;
+    message.senderId = sender ? sender->id : 0;
+    message.targetId = target ? target->id : 0;
+    message.senderComponent = senderComponent;
+    message.text = text;
+    queue_.push_back(std::move(message));
+}
+
+void MessageManager::ApplyRemovals() {
+    for (uint64_t serial : removals_) {
+        auto found = std::find_if(subscriptions_.begin(), subscriptions_.end(),
+                                  [serial](const Subscription& s) { return s.serial == serial; });
+        if (found != subscriptions_.end()) subscriptions_.erase(found);
+    }
+    removals_.clear();
+    subscriptions_.erase(std::remove_if(subscriptions_.begin(), subscriptions_.end(),
+                                        [](const Subscription& s) { return !s.component; }),
+                         subscriptions_.end());
+}
+
+// Looks the sender and target up again; false when either has gone.
+bool MessageManager::Resolve(Message& message) const {
+    message.sender = nullptr;
+    message.target = nullptr;
+    if (message.senderId != 0 || message.targetId != 0) {
+        if (!gObjectManager) return false;
+    }
+    if (message.senderId != 0) {
+        message.sender = gObjectManager->FindById(message.senderId);
+        if (!message.sender) return false;
+    }
+    if (message.targetId != 0) {
+        message.target = gObjectManager->FindById(message.targetId);
+        if (!message.target) return false;
+    }
+    return true;
+}
+
+void MessageManager::DeliverTargeted(std::vector<Message>& batch) {
+    uint64_t clears = clearCount_;
+    for (Message& message : batch) {
+        if (clearCount_ != clears) return;
+        if (message.IsBroadcast() || !Resolve(message)) continue;
+        if (message.target->pauseLevel >= CurrentPauseLevel())
+            message.target->HandleMessage(message);
+    }
+}
+
+void MessageManager::DeliverBroadcasts(std::vector<Message>& batch, size_t subscriptionCount) {
+    uint64_t clears = clearCount_;
+    for (size_t i = 0; i < subscriptionCount && i < subscriptions_.size(); ++i) {
+        MessageType type = subscriptions_[i].type;
+        for (Message& message : batch) {
+            if (clearCount_ != clears) return;
+            if (!message.IsBroadcast() || message.type != type) continue;
+            // Read again for every message: a handler may have destroyed it.
+            Component* listener = subscriptions_[i].component;
+            if (!listener) break;
+            int level = listener->owner ? listener->owner->pauseLevel : 0;
+            if (level < CurrentPauseLevel() || !Resolve(message)) continue;
+            listener->HandleMessage(message);
+        }
+    }
+}
+
+void MessageManager::Dispatch() {
+    if (batch_) return;  // a handler asked for a dispatch: the running one delivers everything
+    ApplyRemovals();
+    while (!queue_.empty()) {
+        std::vector<Message> batch;
+        batch.swap(queue_);
+        batch_ = &batch;
+        size_t subscriptionCount = subscriptions_.size();
+        DeliverTargeted(batch);
+        DeliverBroadcasts(batch, subscriptionCount);
+        batch_ = nullptr;
+        ApplyRemovals();
+    }
+}
+
+void MessageManager::Clear() {
+    queue_.clear();
+    subscriptions_.clear();
+    removals_.clear();
+    ++clearCount_;
+}
+
+void MessageManager::Shutdown() {
+    Clear();
+    if (gMessageManager == this) gMessageManager = nullptr;
+}
+
+size_t MessageManager::SubscriptionCount() const {
+    return static_cast<size_t>(std::count_if(subscriptions_.begin(), subscriptions_.end(),
+                                             [](const Subscription& s) { return s.component; }));
+}
+
+}  // namespace Orvane

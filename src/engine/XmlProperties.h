@@ -9,6 +9,10 @@
 
 namespace Orvane {
 
+// Element children only (text nodes are skipped).
+rapidxml::xml_node<>* FirstElement(const rapidxml::xml_node<>* node);
+rapidxml::xml_node<>* NextElement(const rapidxml::xml_node<>* node);
+
 // Value of the node's first attribute; empty when it has none.
 std::string PropertyKey(const rapidxml::xml_node<>* node);
 // True when the node has no attribute (such a property has no key).

@@ -1,0 +1,170 @@
+#include "engine/Spacial.h"
+
+#include <SDL_keysym.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/Editor.h"
+#include "engine/ComponentFactory.h"
+#include "engine/EngineState.h"
+#include "engine/FrameClock.h"
+#include "engine/Input.h"
+#include "engine/MessageManager.h"
+#include "engine/Object.h"
+#include "engine/VectorMath.h"
+#include "engine/XmlProperties.h"
+#include "graphics/Graphics.h"
+#include "world/RoomManager.h"
+
+using Orvane::FirstElement;
+using Orvane::NextElement;
+
+namespace Orvane {
+Component* MakeSpacial() {
+    return new Spacial;
+}
+}  // namespace Orvane
+
+namespace {
+
+const Orvane::RoomProperties& LoadingRoom() {
+    static const Orvane::RoomProperties none;
+    return Orvane::gRoomManager ? Orvane::gRoomManager->loadingRoomProperties : none;
+}
+
+const Orvane::RoomProperties& CurrentRoom() {
+    static const Orvane::RoomProperties none;
+    return Orvane::gRoomManager ? Orvane::gRoomManager->CurrentRoomProperties() : none;
+}
+
+void Post(Spacial* spacial, Orvane::MessageType type, Orvane::Object* target) {
+    if (Orvane::gMessageManager) Orvane::gMessageManager->Post(spacial, type, "", target);
+}
+
+}  // namespace
+
+void Spacial::Reset() {
+    const Orvane::RoomProperties& room = LoadingRoom();
+    committed = SpacialTransform{};
+    committed.x = room.originX;
+    committed.y = room.originY;
+    committed.scaleX = committed.scaleY = 1;
+    // The working position stays as constructed (0, 0, 0).
+    working.w = working.h = working.rotation = 0;
+    working.offsetX = working.offsetY = 0;
+    working.scaleX = working.scaleY = 1;
+    highlightPhase = 0;
+    outsideRoom = hasAudience = editorSelected = global = false;
+}
+
+void Spacial::Read(rapidxml::xml_node<>* element) {
+    const Orvane::RoomProperties& room = LoadingRoom();
+    auto both = [this](float SpacialTransform::*field, float value) {
+        committed.*field = value;
+        working.*field = value;
+    };
+    for (auto* property = FirstElement(element); property; property = NextElement(property)) {
+        if (Orvane::IsSkippable(property)) continue;
+        std::string key = Orvane::PropertyKey(property);
+        if (key == "position") {
+            for (auto* c = FirstElement(property); c; c = NextElement(c)) {
+                if (Orvane::IsSkippable(c)) continue;
+                std::string axis = Orvane::PropertyKey(c);
+                if (axis == "x") both(&SpacialTransform::x, Orvane::ReadFloat(c) + room.originX);
+                if (axis == "y") both(&SpacialTransform::y, Orvane::ReadFloat(c) + room.originY);
+                if (axis == "z") both(&SpacialTransform::z, Orvane::ReadFloat(c));
+                if (axis == "global") global = Orvane::ReadBool(c);
+            }
+        } else if (key == "size" || key == "scale" || key == "offset") {
+            float SpacialTransform::*fx = &SpacialTransform::w;
+            float SpacialTransform::*fy = &SpacialTransform::h;
+            if (key == "scale") fx = &SpacialTransform::scaleX, fy = &SpacialTransform::scaleY;
+            if (key == "offset") fx = &SpacialTransform::offsetX, fy = &SpacialTransform::offsetY;
+            float x = working.*fx, y = working.*fy;
+            Orvane::ReadPoint(property, x, y);
+            both(fx, x);
+            both(fy, y);
+        } else if (key == "rotation") {
+            both(&SpacialTransform::rotation, Orvane::ReadFloat(property));
+        } else if (key == "hasAudience") {
+            hasAudience = Orvane::ReadBool(property);
+        }
+    }
+}
+
+void Spacial::Start() {
+    if (global) {
+        // Undo the room origin Read added. The committed copy follows, so the first bounds
+        // test sees where the object really is.
+        const Orvane::RoomProperties& room = CurrentRoom();
+        working.x -= room.originX;
+        working.y -= room.originY;
+        committed.x -= room.originX;
+        committed.y -= room.originY;
+    }
+    outsideRoom = IsOutsideRoom();
+}
+
+void Spacial::Update() {
+    committed = working;
+    if (IsOutsideRoom()) {
+        if (!outsideRoom) {
+            outsideRoom = true;
+            Post(this, Orvane::MessageType::LeftRoomBounds, owner);
+        }
+    } else if (outsideRoom) {
+        outsideRoom = false;
+        Post(this, Orvane::MessageType::EnteredRoomBounds, owner);
+    }
+    if (hasAudience) Post(this, Orvane::MessageType::TransformChanged, nullptr);
+}
+
+bool Spacial::IsOutsideRoom() const {
+    const Orvane::RoomProperties& room = CurrentRoom();
+    const SpacialTransform& t = committed;
+    return t.x - t.w + t.offsetX < room.originX ||
+           room.originX + room.boundRight < t.x + t.offsetX ||
+           t.y - t.h + t.offsetY < room.originY ||
+           room.originY + room.boundBottom < t.y + t.offsetY;
+}
+
+bool Spacial::PickBoxContains(float worldX, float worldY) const {
+    const SpacialTransform& t = committed;
+    float left = t.x - t.offsetX * t.scaleX;
+    float top = t.y - t.offsetY * t.scaleY;
+    float right = left + t.w * t.scaleX;
+    float bottom = top + t.h * t.scaleY;
+    return std::min(left, right) <= worldX && worldX <= std::max(left, right) &&
+           std::min(top, bottom) <= worldY && worldY <= std::max(top, bottom);
+}
+
+void Spacial::Draw() {
+    if (!Orvane::gEngine) return;
+    if (Orvane::gEngine->editorOpen) HandleEditorPicks();
+    if (Orvane::gEngine->paused && editorSelected) DrawHighlight();
+}
+
+void Spacial::HandleEditorPicks() {
+    if (!Orvane::gInput) return;
+    Orvane::InputEvent event;
+    while (Orvane::gInput->NextEvent(event)) {
+        if (event.keyboard || event.key != 1 || !Orvane::gInput->held[SDLK_q]) continue;
+        Orvane::Point world =
+            Orvane::ScreenToWorld(static_cast<float>(event.x), static_cast<float>(event.y));
+        if (PickBoxContains(world.x, world.y) && Orvane::gEditor && owner) {
+            Orvane::gEditor->SelectObject(owner->name);
+        }
+    }
+}
+
+void Spacial::DrawHighlight() {
+    float dt = Orvane::gFrameClock ? Orvane::gFrameClock->dt : 1.0f / 60.0f;
+    highlightPhase -= dt;
+    if (!std::isfinite(highlightPhase)) highlightPhase = 0;
+    highlightPhase -= std::floor(highlightPhase);  // into [0, 1)
+    if (!Orvane::gGraphics || !Orvane::gEditor) return;
+    float phase = highlightPhase;
+    Orvane::gGraphics->DrawLine(committed.x, committed.y, Orvane::gEditor->cameraX,
+                                Orvane::gEditor->cameraY, phase, phase, phase);
+}

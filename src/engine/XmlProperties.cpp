@@ -1,0 +1,163 @@
+#include "engine/XmlProperties.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace Orvane {
+
+namespace {
+
+const char* SkipBlanks(const char* text) {
+    while (*text && std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    return text;
+}
+
+// Length of the leading decimal number (sign, digits, point, exponent); 0 when there is none.
+size_t DecimalPrefix(const char* text, bool allowFraction) {
+    size_t i = 0;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    size_t digits = 0;
+    while (std::isdigit(static_cast<unsigned char>(text[i])))
+        ++i, ++digits;
+    if (allowFraction && text[i] == '.') {
+        ++i;
+        while (std::isdigit(static_cast<unsigned char>(text[i])))
+            ++i, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (allowFraction && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (text[j] == '+' || text[j] == '-') ++j;
+        if (std::isdigit(static_cast<unsigned char>(text[j]))) {
+            while (std::isdigit(static_cast<unsigned char>(text[j])))
+                ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+const char* TextOf(const rapidxml::xml_node<>* node) {
+    return node ? node->value() : "";
+}
+
+}  // namespace
+
+float ParseFloat(const char* text) {
+    if (!text) return 0;
+    text = SkipBlanks(text);
+    size_t length = DecimalPrefix(text, true);
+    if (length == 0) return 0;
+    std::string number(text, length);
+    return std::strtof(number.c_str(), nullptr);
+}
+
+long long ParseInteger(const char* text) {
+    if (!text) return 0;
+    text = SkipBlanks(text);
+    size_t length = DecimalPrefix(text, false);
+    if (length == 0) return 0;
+    std::string number(text, length);
+    return std::strtoll(number.c_str(), nullptr, 10);
+}
+
+rapidxml::xml_node<>* FirstElement(const rapidxml::xml_node<>* node) {
+    rapidxml::xml_node<>* child = node ? node->first_node() : nullptr;
+    while (child && child->type() != rapidxml::node_element)
+        child = child->next_sibling();
+    return child;
+}
+
+rapidxml::xml_node<>* NextElement(const rapidxml::xml_node<>* node) {
+    rapidxml::xml_node<>* next = node ? node->next_sibling() : nullptr;
+    while (next && next->type() != rapidxml::node_element)
+        next = next->next_sibling();
+    return next;
+}
+
+std::string PropertyKey(const rapidxml::xml_node<>* node) {
+    const rapidxml::xml_attribute<>* first = node ? node->first_attribute() : nullptr;
+    return first ? std::string(first->value(), first->value_size()) : std::string();
+}
+
+bool HasPropertyKey(const rapidxml::xml_node<>* node) {
+    return node && node->first_attribute() != nullptr;
+}
+
+bool IsSkippable(const rapidxml::xml_node<>* node) {
+    if (!node) return true;
+    return node->value_size() == 0 && FirstElement(node) == nullptr;
+}
+
+float ReadFloat(const rapidxml::xml_node<>* node) {
+    return ParseFloat(TextOf(node));
+}
+
+int ReadInt(const rapidxml::xml_node<>* node) {
+    long long value = ParseInteger(TextOf(node));
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+unsigned ReadUnsigned(const rapidxml::xml_node<>* node) {
+    long long value = ParseInteger(TextOf(node));
+    if (value < 0) return 0;
+    if (value > static_cast<long long>(UINT_MAX)) return UINT_MAX;
+    return static_cast<unsigned>(value);
+}
+
+bool ReadBool(const rapidxml::xml_node<>* node) {
+    return std::strcmp(TextOf(node), "true") == 0;
+}
+
+std::string ReadText(const rapidxml::xml_node<>* node) {
+    return node ? std::string(node->value(), node->value_size()) : std::string();
+}
+
+void ReadPoint(const rapidxml::xml_node<>* node, float& x, float& y) {
+    for (const rapidxml::xml_node<>* child = FirstElement(node); child;
+         child = NextElement(child)) {
+        std::string key = PropertyKey(child);
+        if (key == "x") x = ReadFloat(child);
+        if (key == "y") y = ReadFloat(child);
+    }
+}
+
+void ReadPoint(const rapidxml::xml_node<>* node, float& x, float& y, float& z) {
+    ReadPoint(node, x, y);
+    for (const rapidxml::xml_node<>* child = FirstElement(node); child;
+         child = NextElement(child)) {
+        if (PropertyKey(child) == "z") z = ReadFloat(child);
+    }
+}
+
+void ReadMask(const rapidxml::xml_node<>* node, uint32_t& mask) {
+    for (const rapidxml::xml_node<>* child = FirstElement(node); child;
+         child = NextElement(child)) {
+        long long n = ParseInteger(child->value());
+        mask |= 1u << static_cast<unsigned>(((n % 32) + 32) % 32);
+    }
+}
+
+void SetText(rapidxml::xml_document<>& document, rapidxml::xml_node<>* element,
+             const std::string& text) {
+    if (!element) return;
+    char* copy = document.allocate_string(text.c_str(), text.size() + 1);
+    element->value(copy, text.size());
+    for (rapidxml::xml_node<>* child = element->first_node(); child;
+         child = child->next_sibling()) {
+        if (child->type() == rapidxml::node_data) {
+            child->value(copy, text.size());
+            return;
+        }
+    }
+    if (!element->first_node()) return;  // the element's own value is printed
+    element->append_node(
+        document.allocate_node(rapidxml::node_data, nullptr, copy, 0, text.size()));
+}
+
+}  // namespace Orvane
