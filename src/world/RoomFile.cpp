@@ -6,7 +6,6 @@
 
 #include "engine/XmlFile.h"
 #include "engine/XmlProperties.h"
-#include "world/XmlWalk.h"
 #include "world/WorldFile.h"
 
 namespace Orvane {
