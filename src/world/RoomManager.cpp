@@ -76,6 +76,7 @@ void RoomManager::LoadWorld(const std::string& file, int start) {
 void RoomManager::PerFrame() {
     loader_.RethrowError();
     ApplyLoadedProperties();
+    const bool roomChanged = pendingAdvances > 0 || jumpRequest != -1;
     while (pendingAdvances > 0) {
         --pendingAdvances;
         jumpRequest = -1;
@@ -90,16 +91,25 @@ void RoomManager::PerFrame() {
         unloadRequest = false;
         if (currentGeneration > 1) RetireUpTo(currentGeneration - 1);
     }
-    if (loader_.TakeRoomLoadedSignal()) {
+    // Not in the frame that changed room: the objects just retired are purged by this frame's
+    // steps first, so nothing that is still live holds a released texture or sound.
+    if (!roomChanged && loader_.TakeRoomLoadedSignal()) {
         const int g = currentGeneration - keepBehind - 1;
         if (g > 0) UnloadResources(g);
     }
-    if (gLogger) {
-        // TODO(wire): heatmaps once logging lands: when gLogger->heatmapSwitch and not
-        // gLogger->heatmapsLoaded, print "Loading heatmaps...", then per room "Loading " + name
-        // and gLogger->LoadHeatmap(name); "Finished loading heatmaps."; heatmapsLoaded = true;
-        // gLogger->ReleaseHttp().
+    LoadHeatmapsOnce();
+}
+
+void RoomManager::LoadHeatmapsOnce() {
+    if (!gLogger || !gLogger->heatmapSwitch || gLogger->heatmapsLoaded) return;
+    std::cout << "Loading heatmaps..." << std::endl;
+    for (const RoomRecord& room : rooms) {
+        std::cout << "Loading " << room.name << std::endl;
+        gLogger->LoadHeatmap(room.name);
     }
+    std::cout << "Finished loading heatmaps." << std::endl;
+    gLogger->heatmapsLoaded = true;
+    gLogger->ReleaseHttp();
 }
 
 void RoomManager::JumpTo(int index) {
@@ -130,7 +140,7 @@ void RoomManager::Advance() {
     ++currentGeneration;
     ++currentRoom;
     QueueNextRoom();
-    // TODO(wire): gLogger->EnterRoom(CurrentRoomName()) once logging lands.
+    if (gLogger) gLogger->EnterRoom(CurrentRoomName());
     WaitForRoom(currentRoom);
     ApplyLoadedProperties();
     StartStagedObjects();

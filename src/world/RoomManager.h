@@ -110,6 +110,7 @@ private:
     void StartStagedObjects();
     void RetireUpTo(int generation);
     void ApplyLoadedProperties();
+    void LoadHeatmapsOnce();
     void StageObject(rapidxml::xml_node<>* element);
     bool IsDuplicate(const Object& object);
     void DestroyStaged();

@@ -139,7 +139,10 @@ public:
     explicit RecordingBackend(std::string imageFolder = "", std::string audioFolder = "")
         : imageFolder_(std::move(imageFolder)), audioFolder_(std::move(audioFolder)) {}
 
-    void UploadPending(Orvane::ResourceStore& store) override { store.ServeUpload(); }
+    void UploadPending(Orvane::ResourceStore& store) override {
+        if (serving) store.ServeUpload();
+    }
+    std::atomic<bool> serving{true};  // false: images wait in the hand-off
     unsigned CreateTexture(SDL_Surface* rgba, bool is3D) override {
         std::lock_guard<std::mutex> lock(mutex_);
         createThreads.push_back(std::this_thread::get_id());
