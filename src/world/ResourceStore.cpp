@@ -268,7 +268,8 @@ void ResourceStore::ReloadTextures() {
     std::vector<ResourceRecord> records;
     {
         std::lock_guard<std::mutex> lock(textureMutex_);
-        for (ResourceRecord& record : textures_) record.glName = 0;
+        for (ResourceRecord& record : textures_)
+            record.glName = 0;
         records = textures_;
     }
     for (const ResourceRecord& record : records) {

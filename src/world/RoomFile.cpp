@@ -14,7 +14,9 @@ using Node = rapidxml::xml_node<>;
 
 namespace {
 
-bool HasText(const Node* node) { return node->value_size() > 0; }
+bool HasText(const Node* node) {
+    return node->value_size() > 0;
+}
 
 }  // namespace
 

@@ -154,7 +154,9 @@ void RoomManager::QueueNextRoom() {
     ++preloadCursor;
 }
 
-void RoomManager::ServeUploads() { store_.Backend().UploadPending(store_); }
+void RoomManager::ServeUploads() {
+    store_.Backend().UploadPending(store_);
+}
 
 void RoomManager::WaitForRoom(int index) {
     loader_.WaitForRoom(index, [this] { ServeUploads(); });
@@ -178,7 +180,8 @@ void RoomManager::StartStagedObjects() {
     }
     if (!gObjectManager) return;
     // Start runs without the staged lock: the loader may stage the next room meanwhile.
-    for (Object* object : moved) object->Start();
+    for (Object* object : moved)
+        object->Start();
 }
 
 void RoomManager::RetireUpTo(int generation) {
@@ -222,7 +225,8 @@ void RoomManager::DestroyStaged() {
         std::lock_guard<std::mutex> lock(stagedMutex_);
         doomed.swap(staged_);
     }
-    for (auto& object : doomed) object->DestroyComponents();
+    for (auto& object : doomed)
+        object->DestroyComponents();
 }
 
 void RoomManager::Shutdown() {

@@ -99,7 +99,8 @@ protected:
     }
     std::vector<std::string> LiveNames() {
         std::vector<std::string> names;
-        for (const auto& object : objects.live) names.push_back(object->name);
+        for (const auto& object : objects.live)
+            names.push_back(object->name);
         return names;
     }
     void Step() {  // what the end of a fixed step does with flagged objects
@@ -299,8 +300,7 @@ TEST_F(RoomsTest, RequestJumpByNameTakesTheFirstOfTheName) {
 class ScratchWorldTest : public RoomsTest {
 protected:
     void MakeWorld(const std::vector<std::string>& roomBodies) {
-        std::string world =
-            "<W><S><P key=\"firstRoom\">r0</P></S><R>";
+        std::string world = "<W><S><P key=\"firstRoom\">r0</P></S><R>";
         for (size_t i = 0; i < roomBodies.size(); ++i) {
             const std::string name = "r" + std::to_string(i);
             world += "<Room name=\"" + name + "\"><P key=\"data\">" + name +
@@ -353,6 +353,31 @@ TEST_F(ScratchWorldTest, ErrorInAPreloadedRoomIsRethrownByTheNextFrame) {
     }
     LetLoaderFinish();
     rooms.PerFrame();  // handed over once
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoomsTest, ShippedWorldStartsInRoom1AndTheNextRoomKeyReachesRoom2) {
+    objects.xmlFolder = std::string(ORVANE_SOURCE_DIR) + "/Data/XML/";
+    rooms.SetObjectReader(nullptr);
+    testing::internal::CaptureStderr();  // archetypes of areas not built yet may be missing
+    Load(-1);
+    EXPECT_EQ(rooms.CurrentRoomName(), "Room1");
+    ASSERT_EQ(rooms.rooms.size(), 2u);
+    EXPECT_EQ(rooms.CurrentRoomProperties().boundRight, 1920);
+    EXPECT_EQ(rooms.rooms[1].properties.originX, 1920);
+    EXPECT_NE(objects.FindByName("player"), nullptr);
+    EXPECT_NE(objects.FindByName("glimmet1_1"), nullptr);
+
+    rooms.jumpRequest = rooms.currentRoom + 1;  // what the debug next-room key asks for
+    rooms.PerFrame();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rooms.CurrentRoomName(), "Room2");
+    EXPECT_EQ(rooms.CurrentRoomProperties().originX, 1920);
+    EXPECT_NE(objects.FindByName("glimmet2_2"), nullptr);
+    EXPECT_EQ(objects.FindByName("glimmet1_1"), nullptr);
 }
 
 }  // namespace

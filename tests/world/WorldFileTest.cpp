@@ -20,7 +20,8 @@ namespace {
 
 std::vector<std::string> Names(const Orvane::WorldChain& chain) {
     std::vector<std::string> names;
-    for (const auto& room : chain.rooms) names.push_back(room.name);
+    for (const auto& room : chain.rooms)
+        names.push_back(room.name);
     return names;
 }
 
@@ -50,7 +51,9 @@ struct ChainCase {
     int start;
 };
 
-void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ChainCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ChainTest : public testing::TestWithParam<ChainCase> {};
 
@@ -65,13 +68,18 @@ TEST_P(ChainTest, BuildsTheChainAndFindsTheStart) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChainTest,
     testing::Values(
-        ChainCase{"emptyStartMeansFirst", WorldText("a", "", {{"a", "b"}, {"b", ""}}), {"a", "b"}, 0},
-        ChainCase{"missingNextEndsBefore", WorldText("a", "a", {{"a", "b"}, {"b", "nowhere"}}),
-                  {"a", "b"}, 0},
+        ChainCase{
+            "emptyStartMeansFirst", WorldText("a", "", {{"a", "b"}, {"b", ""}}), {"a", "b"}, 0},
+        ChainCase{"missingNextEndsBefore",
+                  WorldText("a", "a", {{"a", "b"}, {"b", "nowhere"}}),
+                  {"a", "b"},
+                  0},
         ChainCase{"unreachedRoomsDropped", WorldText("b", "b", {{"a", "b"}, {"b", ""}}), {"b"}, 0},
         ChainCase{"startNotInChain", WorldText("a", "zz", {{"a", ""}}), {"a"}, -1},
         ChainCase{"startByLastOfTheName",
-                  WorldText("a", "a", {{"a", "x"}, {"x", "a2"}, {"a2", ""}}), {"a", "x", "a2"}, 0},
+                  WorldText("a", "a", {{"a", "x"}, {"x", "a2"}, {"a2", ""}}),
+                  {"a", "x", "a2"},
+                  0},
         ChainCase{"noFirstRoom", WorldText("", "", {{"a", ""}}), {}, -1}));
 
 TEST(WorldFile, MissingOrMalformedWorldGivesNoRoomsAndALine) {
@@ -214,15 +222,14 @@ TEST(RoomFile, ArtFileValuesApplyInPlaceAndItsObjectFilesFollowTheObjects) {
     EXPECT_EQ(gamma.nextRoomX, 500);
     EXPECT_EQ(gamma.nextRoomY, 50);
     EXPECT_EQ(gamma.boundRight, 1500);
-    EXPECT_EQ(gamma.boundBottom, 777);  // the room file's later value wins
+    EXPECT_EQ(gamma.boundBottom, 777);   // the room file's later value wins
     EXPECT_EQ(gamma.playerRespawnX, 0);  // empty in the art file: left alone
     EXPECT_EQ(gamma.playerRespawnY, 12);
     EXPECT_EQ(gamma.cameraScaleEnd, 3);
     EXPECT_TRUE(gamma.verticalScale);
     // A missing object file costs only its own objects.
-    EXPECT_THAT(log.events,
-                ElementsAre("properties", "object:gammaOne", "object:lingering", "object:artOne",
-                            "object:artTwo", "object:artThree"));
+    EXPECT_THAT(log.events, ElementsAre("properties", "object:gammaOne", "object:lingering",
+                                        "object:artOne", "object:artTwo", "object:artThree"));
 }
 
 TEST(RoomFile, ObjectsBeforePropertiesSeeThePreviousRoomsProperties) {
