@@ -7,10 +7,10 @@ namespace Orvane {
 // clang-format off
 const ComponentKind kComponentTable[kComponentKindCount] = {
     {"Spacial", MakeSpacial},
-    {"Visual", nullptr},
+    {"Visual", MakeVisual},
     {"Physical", MakePhysical},
     {"Controller", nullptr},
-    {"Text", nullptr},
+    {"Text", MakeText},
     {"ActionList", nullptr},
     {"Camera", nullptr},
     {"Glimmet", nullptr},
@@ -51,7 +51,7 @@ const ComponentKind kComponentTable[kComponentKindCount] = {
     {"Wind", nullptr},
     {"WindParticles", nullptr},
     {"Spawn", nullptr},
-    {"EditorDraw", nullptr},
+    {"EditorDraw", MakeEditorDraw},
     {"Checkpoint", nullptr},
     {"SfxManager", nullptr},
     {"DampingForce", MakeDampingForce},

@@ -55,6 +55,8 @@ void Physics::GatherBodies(int pauseLevel, float h) {
 }
 
 void Physics::MoveBodies(float h) {
+    layers_.clear();
+    collides_.clear();
     shapes_.clear();
     for (Physical* body : bodies_) {
         Spacial& s = *body->spacial;
@@ -63,23 +65,26 @@ void Physics::MoveBodies(float h) {
         s.working.y += h * body->velocityY;
         s.committed.x = s.working.x;
         s.committed.y = s.working.y;
+        layers_.push_back(body->layer);
+        collides_.push_back(body->collides);
         shapes_.push_back(ShapeOf(*body));
     }
 }
 
 void Physics::TestPairs() {
     const size_t n = bodies_.size();
+    const uint32_t* layers = layers_.data();
+    const uint32_t* collides = collides_.data();
     for (size_t i = 0; i + 1 < n; ++i) {
-        Physical& a = *bodies_[i];
+        const uint32_t layerA = layers[i], collidesA = collides[i];
         for (size_t j = i + 1; j < n; ++j) {
-            Physical& b = *bodies_[j];
-            const bool listensAB = (a.collides & b.layer) != 0;
-            const bool listensBA = (a.layer & b.collides) != 0;
-            if (!listensAB && !listensBA) continue;
+            if (((collidesA & layers[j]) | (layerA & collides[j])) == 0) continue;
+            const BodyShape& a = shapes_[i];
+            const BodyShape& b = shapes_[j];
             if (a.shape == kShapePoint && b.shape == kShapePoint) continue;
-            const bool touching = ShapesTouch(shapes_[i], shapes_[j]);
-            if (listensAB) ReportContact(a, b, touching);
-            if (listensBA) ReportContact(b, a, touching);
+            const bool touching = ShapesTouch(a, b);
+            if (collidesA & layers[j]) ReportContact(*bodies_[i], *bodies_[j], touching);
+            if (layerA & collides[j]) ReportContact(*bodies_[j], *bodies_[i], touching);
         }
     }
 }
@@ -90,15 +95,24 @@ void Physics::ReportContact(Physical& told, Physical& other, bool touching) {
         type = told.contacts.insert(other.Serial()).second ? MessageType::ContactBegin
                                                            : MessageType::ContactStay;
     } else {
-        if (told.contacts.erase(other.Serial()) == 0) return;
+        const auto known = told.contacts.find(other.Serial());
+        if (known == told.contacts.end()) return;
+        told.contacts.erase(known);
         type = MessageType::ContactEnd;
     }
     if (gMessageManager) gMessageManager->Post(&other, type, other.owner->name, told.owner);
 }
 
+void Physics::Clear() {
+    bodies_ = {};
+    layers_ = {};
+    collides_ = {};
+    shapes_ = {};
+}
+
 void Physics::ForgetBody(uint64_t serial) {
     if (!gObjectManager) return;
-    // Runs inside the purge, which already holds the live-list lock.
+    // Main thread, like every writer of the live list, so no lock is needed to read it.
     for (const auto& object : gObjectManager->live) {
         if (Physical* body = BodyOf(*object)) body->contacts.erase(serial);
     }

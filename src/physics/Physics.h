@@ -20,6 +20,10 @@ public:
     // ContactStay or ContactEnd from other's body to told's object.
     void ReportContact(Physical& told, Physical& other, bool touching);
 
+    // Drops the step's scratch storage. Between steps nothing else is kept here: contacts live
+    // in the bodies.
+    void Clear();
+
     // Takes a body that is going away out of every live body's contact set, without a message.
     static void ForgetBody(uint64_t serial);
 
@@ -28,8 +32,11 @@ private:
     void MoveBodies(float h);
     void TestPairs();
 
-    // Scratch for one step only; kept to reuse its storage.
+    // Scratch for one step only, kept to reuse its storage. The masks sit in arrays of their
+    // own because the pair loop reads little else for most pairs.
     std::vector<Physical*> bodies_;
+    std::vector<uint32_t> layers_;
+    std::vector<uint32_t> collides_;
     std::vector<BodyShape> shapes_;
 };
 
