@@ -118,7 +118,7 @@ void RoomManager::JumpTo(int index) {
                      rooms.size());
         return;
     }
-    // TODO(wire): gGraphics->fadeLevel = 1 once render lands.
+    if (gGraphics) gGraphics->fadeLevel = 1;
     if (gFrameClock) gFrameClock->targetTimeScale = 1;
     Clear();
     loader_.SetRoomsLoaded(index - 1);
