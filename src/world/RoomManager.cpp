@@ -74,6 +74,7 @@ void RoomManager::LoadWorld(const std::string& file, int start) {
 }
 
 void RoomManager::PerFrame() {
+    DestroyDiscarded();
     loader_.RethrowError();
     ApplyLoadedProperties();
     const bool roomChanged = pendingAdvances > 0 || jumpRequest != -1;
@@ -142,6 +143,7 @@ void RoomManager::Advance() {
     QueueNextRoom();
     if (gLogger) gLogger->EnterRoom(CurrentRoomName());
     WaitForRoom(currentRoom);
+    DestroyDiscarded();
     ApplyLoadedProperties();
     StartStagedObjects();
     const int g = currentGeneration - keepBehind - 1;
@@ -227,6 +229,22 @@ void RoomManager::DestroyStaged() {
     }
     for (auto& object : doomed)
         object->DestroyComponents();
+    DestroyDiscarded();
+}
+
+void RoomManager::Discard(std::unique_ptr<Object> object) {
+    std::lock_guard<std::mutex> lock(stagedMutex_);
+    discarded_.push_back(std::move(object));
+}
+
+void RoomManager::DestroyDiscarded() {
+    std::vector<std::unique_ptr<Object>> doomed;
+    {
+        std::lock_guard<std::mutex> lock(stagedMutex_);
+        doomed.swap(discarded_);
+    }
+    for (auto& object : doomed)
+        object->DestroyComponents();
 }
 
 void RoomManager::Shutdown() {
@@ -299,14 +317,19 @@ void RoomManager::StageObject(rapidxml::xml_node<>* element) {
     object->roomGeneration = loadGeneration;
     object->pauseLevel = 0;
     object->persist = -1;
-    if (objectReader_)
-        objectReader_(*object, element);
-    else if (gObjectManager)
-        gObjectManager->LoadObject(*object, element);
+    try {
+        if (objectReader_)
+            objectReader_(*object, element);
+        else if (gObjectManager)
+            gObjectManager->LoadObject(*object, element);
+    } catch (...) {
+        Discard(std::move(object));
+        throw;
+    }
 
     if ((object->permanent || object->persist != -1) && IsDuplicate(*object)) {
         // Already there from an earlier room: its id goes to the next object.
-        object->DestroyComponents();
+        Discard(std::move(object));
         --objectIdCounter;
         return;
     }

@@ -114,6 +114,8 @@ private:
     void StageObject(rapidxml::xml_node<>* element);
     bool IsDuplicate(const Object& object);
     void DestroyStaged();
+    void DestroyDiscarded();
+    void Discard(std::unique_ptr<Object> object);
     std::string XmlFolder() const;
 
     RoomLoader loader_;
@@ -122,6 +124,9 @@ private:
 
     std::mutex stagedMutex_;
     std::vector<std::unique_ptr<Object>> staged_;  // loaded, not live yet, in load order
+    // Objects the loader dropped (duplicates, failed loads): destroyed on the main thread, where
+    // their components' shutdowns may reach the message manager.
+    std::vector<std::unique_ptr<Object>> discarded_;
 
     // Properties the loader read, waiting to be copied into their room's record by the main
     // thread (the only writer of the room list).

@@ -43,12 +43,22 @@ public:
         startThread = std::this_thread::get_id();
         ++starts;
     }
+    void Shutdown() override {
+        std::lock_guard<std::mutex> lock(shutdownMutex);
+        shutdowns.emplace_back(owner->name, std::this_thread::get_id());
+    }
+
+    static std::mutex shutdownMutex;
+    static std::vector<std::pair<std::string, std::thread::id>> shutdowns;
 
     std::thread::id resetThread, readThread, startThread;
     float seenOriginX = -1;
     std::vector<unsigned> textures, sounds;
     int starts = 0;
 };
+
+std::mutex Probe::shutdownMutex;
+std::vector<std::pair<std::string, std::thread::id>> Probe::shutdowns;
 
 // Applies an element as the object manager does, then reads the Probe elements it skips.
 void ReadWithProbes(Object& object, rapidxml::xml_node<>* element) {
@@ -65,6 +75,7 @@ void ReadWithProbes(Object& object, rapidxml::xml_node<>* element) {
 class RoomsTest : public testing::Test {
 protected:
     void SetUp() override {
+        Probe::shutdowns.clear();
         for (const char* name : {"shared.png", "alpha.png", "beta.png"})
             WriteFile(images.path() + name, EncodePng(SmallRGBA()));
         WriteFile(images.path() + "ding.wav", "RIFF");
@@ -162,8 +173,13 @@ TEST_F(RoomsTest, NextRoomIsPreloadedAndStagedUntilEntered) {
     Probe* betaOne = ProbeOf("betaOne");
     ASSERT_NE(betaOne, nullptr);
     EXPECT_EQ(betaOne->starts, 1);
-    // The duplicate's id went to the next object.
+    // The duplicate's id went to the next object; it was destroyed here, not on the loader.
     EXPECT_EQ(objects.FindIdByName("betaOne"), 4);
+    EXPECT_THAT(Probe::shutdowns, testing::Contains(std::make_pair(std::string("player"),
+                                                                   std::this_thread::get_id())));
+    EXPECT_THAT(Probe::shutdowns,
+                testing::Each(testing::Field(&std::pair<std::string, std::thread::id>::second,
+                                             std::this_thread::get_id())));
     EXPECT_EQ(ProbeOf("player")->starts, 1);  // the first player, started once
 }
 
