@@ -103,6 +103,18 @@ void RoomLoader::HoldIdle(const Service& service) {
     }
 }
 
+void RoomLoader::WaitUntilDone(const Service& service) {
+    for (;;) {
+        const uint64_t seen = wake.Count();
+        if (service) service();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!busy_ && (queue_.empty() || held_ || !running_)) return;
+        }
+        wake.WaitPast(seen);
+    }
+}
+
 void RoomLoader::Resume() {
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -123,6 +123,8 @@ void RoomManager::JumpTo(int index) {
     if (gFrameClock) gFrameClock->targetTimeScale = 1;
     Clear();
     loader_.SetRoomsLoaded(index - 1);
+    // Read while the loader is still idle: once a file is queued it raises the generation.
+    currentGeneration = loadGeneration;
     int queued = 0;
     int cursor = index;
     while (queued < preloadAhead && cursor < static_cast<int>(rooms.size())) {
@@ -132,7 +134,6 @@ void RoomManager::JumpTo(int index) {
     }
     preloadCursor = cursor;
     currentRoom = index - 1;
-    currentGeneration = loadGeneration;
     Advance();
 }
 
@@ -343,14 +344,18 @@ bool RoomManager::IsDuplicate(const Object& object) {
     auto same = [&](const Object& other) {
         return other.name == object.name && (anyName || other.permanent);
     };
+    // Staged first: an object leaves the staged list only by moving to the live list, which
+    // happens under the staged lock, so it cannot slip between the two searches.
+    {
+        std::lock_guard<std::mutex> lock(stagedMutex_);
+        for (const auto& staged : staged_)
+            if (same(*staged)) return true;
+    }
     if (gObjectManager) {
         std::lock_guard<std::mutex> lock(gObjectManager->ListMutex());
         for (const auto& live : gObjectManager->live)
             if (same(*live)) return true;
     }
-    std::lock_guard<std::mutex> lock(stagedMutex_);
-    for (const auto& staged : staged_)
-        if (same(*staged)) return true;
     return false;
 }
 

@@ -101,8 +101,7 @@ protected:
     }
     // Lets the loader finish everything queued, serving its uploads.
     void LetLoaderFinish() {
-        rooms.Loader().HoldIdle([&] { backend.UploadPending(rooms.Resources()); });
-        rooms.Loader().Resume();
+        rooms.Loader().WaitUntilDone([&] { backend.UploadPending(rooms.Resources()); });
     }
     Probe* ProbeOf(const std::string& name) {
         Object* object = objects.FindByName(name);
@@ -283,8 +282,8 @@ TEST_F(RoomsTest, JumpToTheCurrentRoomRebuildsEveryObjectWithIdsFromOne) {
 }
 
 TEST_F(RoomsTest, JumpWhileTheLoaderWaitsForAnUploadWithdrawsThatImage) {
+    backend.serveLimit = 2;  // alpha's two images; beta's then waits in the hand-off
     Load(0);
-    backend.serving = false;  // nothing draws: beta's image waits in the hand-off
     for (;;) {
         const uint64_t seen = rooms.Loader().wake.Count();
         SDL_Surface* waiting = nullptr;

@@ -141,9 +141,12 @@ public:
         : imageFolder_(std::move(imageFolder)), audioFolder_(std::move(audioFolder)) {}
 
     void UploadPending(Orvane::ResourceStore& store) override {
-        if (serving) store.ServeUpload();
+        if (serveLimit >= 0 && served >= serveLimit) return;
+        if (store.ServeUpload()) ++served;
     }
-    std::atomic<bool> serving{true};  // false: images wait in the hand-off
+    // Uploads served before images are left waiting in the hand-off; -1 for no limit.
+    std::atomic<int> serveLimit{-1};
+    std::atomic<int> served{0};
     unsigned CreateTexture(SDL_Surface* rgba, bool is3D) override {
         std::lock_guard<std::mutex> lock(mutex_);
         createThreads.push_back(std::this_thread::get_id());
