@@ -223,14 +223,8 @@ void RoomManager::Clear() {
 }
 
 void RoomManager::DestroyStaged() {
-    std::vector<std::unique_ptr<Object>> doomed;
-    {
-        std::lock_guard<std::mutex> lock(stagedMutex_);
-        doomed.swap(staged_);
-    }
-    for (auto& object : doomed)
-        object->DestroyComponents();
-    DestroyDiscarded();
+    DestroyAll(staged_);
+    DestroyAll(discarded_);
 }
 
 void RoomManager::Discard(std::unique_ptr<Object> object) {
@@ -239,10 +233,14 @@ void RoomManager::Discard(std::unique_ptr<Object> object) {
 }
 
 void RoomManager::DestroyDiscarded() {
+    DestroyAll(discarded_);
+}
+
+void RoomManager::DestroyAll(std::vector<std::unique_ptr<Object>>& list) {
     std::vector<std::unique_ptr<Object>> doomed;
     {
         std::lock_guard<std::mutex> lock(stagedMutex_);
-        doomed.swap(discarded_);
+        doomed.swap(list);
     }
     for (auto& object : doomed)
         object->DestroyComponents();

@@ -115,6 +115,8 @@ private:
     bool IsDuplicate(const Object& object);
     void DestroyStaged();
     void DestroyDiscarded();
+    // Empties a list guarded by the staged lock and destroys its objects outside the lock.
+    void DestroyAll(std::vector<std::unique_ptr<Object>>& list);
     void Discard(std::unique_ptr<Object> object);
     std::string XmlFolder() const;
 
