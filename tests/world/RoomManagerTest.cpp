@@ -299,6 +299,30 @@ TEST_F(RoomsTest, JumpWhileTheLoaderWaitsForAnUploadWithdrawsThatImage) {
     EXPECT_EQ(rooms.GetGLTexture(3), 0u);  // beta.png's first record is gone
 }
 
+TEST_F(RoomsTest, UnloadRequestRetiresThePreviousRoomAtOnce) {
+    Load(0);
+    rooms.pendingAdvances = 1;
+    rooms.PerFrame();
+    Step();
+    ASSERT_NE(objects.FindByName("alphaOne"), nullptr);  // kept one room behind
+    rooms.unloadRequest = true;                          // the camera's glide into beta has ended
+    rooms.PerFrame();
+    Step();
+    EXPECT_FALSE(rooms.unloadRequest);
+    EXPECT_THAT(LiveNames(), ElementsAre("player", "betaOne", "lingering"));
+}
+
+TEST_F(RoomsTest, ReloadAfterAModeChangeKeepsIdsAndGivesNewNames) {
+    Load(0);
+    LetLoaderFinish();
+    const unsigned id = ProbeOf("alphaOne")->textures[0];
+    const unsigned before = rooms.GetGLTexture(id);
+    rooms.ReloadTextures();
+    EXPECT_NE(rooms.GetGLTexture(id), 0u);
+    EXPECT_NE(rooms.GetGLTexture(id), before);
+    EXPECT_EQ(ProbeOf("alphaOne")->textures[0], id);
+}
+
 TEST_F(RoomsTest, RequestJumpByNameTakesTheFirstOfTheName) {
     rooms.rooms.resize(3);
     rooms.rooms[0].name = "a";
