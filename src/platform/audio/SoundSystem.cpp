@@ -346,7 +346,8 @@ const SoundSystem::Channel* SoundSystem::Find(ChannelHandle channel) const {
 }
 
 int64_t SoundSystem::ToFrames(unsigned ms) const {
-    return static_cast<int64_t>(ms) * rate_ / 1000;
+    // Rounded up, so that a position read back in milliseconds is the one set.
+    return (static_cast<int64_t>(ms) * rate_ + 999) / 1000;
 }
 
 unsigned SoundSystem::ToMs(int64_t frames) const {
