@@ -650,7 +650,11 @@ void SoundSystem::StreamLoop() {
         lock.unlock();
         ServiceStreams();
         lock.lock();
-        streamsWake_.wait_for(lock, std::chrono::milliseconds(10));
+        // Idle until a stream starts; while streams play, top them up every 10 ms.
+        if (streams_.empty())
+            streamsWake_.wait(lock, [this] { return streamThreadStop_ || !streams_.empty(); });
+        else
+            streamsWake_.wait_for(lock, std::chrono::milliseconds(10));
     }
 }
 
