@@ -127,24 +127,24 @@ void PrintLog(const char* name, const char* what, const std::string& log) {
     std::fprintf(stderr, "graphics: %s program %s log:\n%s\n", name, what, log.c_str());
 }
 
-std::string ShaderLog(GLuint shader) {
+// The info log of a shader or a program, through that kind's two getters.
+template <class GetInteger, class GetLog>
+std::string InfoLog(GLuint object, GetInteger getInteger, GetLog getLog) {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getInteger(object, GL_INFO_LOG_LENGTH, &length);
     if (length <= 1) return {};
     std::string log(static_cast<size_t>(length), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, &log[0]);
+    getLog(object, length, nullptr, &log[0]);
     log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
     return log;
 }
 
+std::string ShaderLog(GLuint shader) {
+    return InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+}
+
 std::string ProgramLog(GLuint program) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 1) return {};
-    std::string log(static_cast<size_t>(length), '\0');
-    glGetProgramInfoLog(program, length, nullptr, &log[0]);
-    log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
-    return log;
+    return InfoLog(program, glGetProgramiv, glGetProgramInfoLog);
 }
 
 GLuint Compile(const char* name, GLenum type, const char* source) {

@@ -111,7 +111,11 @@ void Graphics::DeleteTexture(unsigned name) {
 }
 
 void Graphics::UploadPendingTexture() {
-    // TODO(wire): RoomManager::PeekUpload and RoomManager::CompleteUpload once rooms lands
+    if (!gRoomManager) return;
+    SDL_Surface* surface = nullptr;
+    bool is3D = false;
+    if (!gRoomManager->PeekUpload(surface, is3D)) return;
+    gRoomManager->CompleteUpload(CreateTexture(surface, is3D));
 }
 
 }  // namespace Orvane

@@ -22,7 +22,7 @@ template <class F>
 void ForEachProperty(rapidxml::xml_node<>* element, F f) {
     if (!element) return;
     for (auto* p = element->first_node(); p; p = p->next_sibling()) {
-        if (!IsSkippable(p)) f(PropertyKey(p), p);
+        if (p->type() == rapidxml::node_element && !IsSkippable(p)) f(PropertyKey(p), p);
     }
 }
 
@@ -34,6 +34,19 @@ void ReadIntPoint(rapidxml::xml_node<>* node, int& x, int& y) {
 }
 
 }  // namespace
+
+void PlaceBySpacial(DrawCommand& c, const SpacialTransform& t) {
+    c.x = t.x;
+    c.y = t.y;
+    c.z = t.z;
+    c.width = t.w;
+    c.height = t.h;
+    c.pivotX = t.offsetX;
+    c.pivotY = t.offsetY;
+    c.rotation = t.rotation;
+    c.scaleX = t.scaleX;
+    c.scaleY = t.scaleY;
+}
 
 Sprite::Sprite() {
     command.kind = kTexturedQuad;
@@ -132,16 +145,7 @@ bool Sprite::Fill() {
     const SpacialTransform& t = spacial->committed;
     DrawCommand& c = command;
     if (!relative) {
-        c.x = t.x;
-        c.y = t.y;
-        c.z = t.z;
-        c.width = t.w;
-        c.height = t.h;
-        c.pivotX = t.offsetX;
-        c.pivotY = t.offsetY;
-        c.rotation = t.rotation;
-        c.scaleX = t.scaleX;
-        c.scaleY = t.scaleY;
+        PlaceBySpacial(c, t);
     } else {
         c.x = t.x + localX;
         c.y = t.y + localY;

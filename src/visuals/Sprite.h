@@ -9,6 +9,10 @@
 #include "graphics/DrawCommand.h"
 
 class Spacial;
+struct SpacialTransform;
+
+// Position, depth, size, pivot, rotation and scale of the command from a Spacial's transform.
+void PlaceBySpacial(DrawCommand& command, const SpacialTransform& t);
 
 class Sprite {
 public:

@@ -35,7 +35,7 @@ void Text::Reset() {
 void Text::Read(rapidxml::xml_node<>* element) {
     if (!element) return;
     for (auto* p = element->first_node(); p; p = p->next_sibling()) {
-        if (Orvane::IsSkippable(p)) continue;
+        if (p->type() != rapidxml::node_element || Orvane::IsSkippable(p)) continue;
         const std::string key = Orvane::PropertyKey(p);
         if (key == "fontmap") {
             for (auto* f = p->first_node(); f; f = f->next_sibling()) {
@@ -62,16 +62,7 @@ void Text::Draw() {
     command_.opacity = sprite.command.opacity;
     command_.text = &text_;
     command_.texture = sprite.hasTexture ? Orvane::GLTextureOf(sprite.textureId) : 0;
-    command_.x = t.x;
-    command_.y = t.y;
-    command_.z = t.z;
-    command_.width = t.w;
-    command_.height = t.h;
-    command_.pivotX = t.offsetX;
-    command_.pivotY = t.offsetY;
-    command_.rotation = t.rotation;
-    command_.scaleX = t.scaleX;
-    command_.scaleY = t.scaleY;
+    PlaceBySpacial(command_, t);
     Orvane::gGraphics->queue.push_back(&command_);
 }
 

@@ -1,6 +1,9 @@
 // Pixel tests of whole frames: order, letterbox, blending, programs, skew, text and fade.
 #include "GLTestWindow.h"
 #include "engine/FrameClock.h"
+#include "engine/Object.h"
+#include "engine/ObjectManager.h"
+#include "engine/Spacial.h"
 
 using glt::kBlack;
 using glt::kClear;
@@ -261,4 +264,39 @@ TEST_F(FrameLetterbox, BarsFollowTheWindowWithThePictureSqueezedBetween) {
     Draw({&full});
     EXPECT_RGB((Rgb{255, 255, 255}), Pixel(640, 0));
     EXPECT_RGB((Rgb{255, 255, 255}), Pixel(640, 719));
+}
+
+using FrameCamera = glt::GLTest;
+
+TEST_F(FrameCamera, ViewsTheWorldThroughTheActiveCameraWhileItLives) {
+    Open();
+    Orvane::ObjectManager objects;
+    Orvane::gObjectManager = &objects;
+    auto camera = std::make_unique<Orvane::Object>();
+    camera->id = 7;
+    auto* spacial = static_cast<Spacial*>(camera->AddComponent(new Spacial));
+    // A 160 x 90 area seen from (100, 50): twice the window's scale.
+    spacial->committed = {100, 50, 0, 160, 90, 0, 1, 1, 0, 0};
+    objects.AddLive(std::move(camera));
+    graphics.activeCamera = 7;
+
+    DrawCommand box = Flat(100, 50, 10, 10, 1, 0, 0);
+    Draw({&box});
+    EXPECT_RGB((Rgb{255, 0, 0}), Pixel(18, 18));
+    EXPECT_RGB(kClear, Pixel(22, 22));
+
+    spacial->committed.offsetX = 40;  // that point of the area sits on the window's origin
+    Draw({&box});
+    EXPECT_RGB((Rgb{255, 0, 0}), Pixel(85, 5));
+    EXPECT_RGB(kClear, Pixel(75, 5));
+
+    spacial->committed.w = 0;  // an empty view is ignored
+    Draw({&box});
+    EXPECT_RGB((Rgb{255, 0, 0}), Pixel(105, 55));
+
+    objects.DestroyAll();  // the camera is gone: drawn without a camera transform
+    Draw({&box});
+    EXPECT_RGB((Rgb{255, 0, 0}), Pixel(105, 55));
+    EXPECT_RGB(kClear, Pixel(5, 5));
+    Orvane::gObjectManager = nullptr;
 }

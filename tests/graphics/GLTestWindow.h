@@ -48,6 +48,10 @@ inline bool OpenWindow(int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (SDL_SetVideoMode(width, height, 32, SDL_OPENGL)) return true;
+    // A display that was still coming up can refuse the first window: start video once more.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     return SDL_SetVideoMode(width, height, 32, SDL_OPENGL) != nullptr;
 }
 
@@ -70,7 +74,7 @@ protected:
     Orvane::Graphics graphics;
 
     void Open(int w = 320, int h = 180) {
-        ASSERT_TRUE(OpenWindow(w, h)) << SDL_GetError();
+        ASSERT_TRUE(OpenWindow(w, h)) << "no OpenGL window: " << SDL_GetError();
         width_ = w;
         height_ = h;
         graphics.Init();
