@@ -29,16 +29,13 @@ void ResourceBackend::DeleteTexture(unsigned glName) {
 }
 
 SoundHandle ResourceBackend::CreateSound(const std::string& fullPath, bool stream, bool loop) {
-    (void)fullPath;
-    (void)stream;
-    (void)loop;
-    // TODO(wire): return gAudio->CreateSound(fullPath, stream, loop) once audio lands.
-    return SoundHandle();
+    return gAudio ? gAudio->CreateSound(fullPath, stream, loop) : SoundHandle();
 }
 
 void ResourceBackend::ReleaseSound(SoundHandle sound) {
-    (void)sound;
-    // TODO(wire): gAudio->StopChannelsPlaying(sound); gAudio->ReleaseSound(sound) once audio lands.
+    if (!gAudio) return;
+    gAudio->StopChannelsPlaying(sound);
+    gAudio->ReleaseSound(sound);
 }
 
 std::string ResourceBackend::ImageFolder() {
@@ -47,7 +44,7 @@ std::string ResourceBackend::ImageFolder() {
 }
 
 std::string ResourceBackend::AudioFolder() {
-    // TODO(wire): gAudio->audioFolder once audio lands.
+    if (gAudio) return gAudio->audioFolder;
     return gEngine ? gEngine->audioFolder : std::string();
 }
 

@@ -189,7 +189,7 @@ void RoomManager::StartStagedObjects() {
 
 void RoomManager::RetireUpTo(int generation) {
     if (gObjectManager) gObjectManager->MarkExpired(generation);
-    // TODO(wire): gMusicPlayer->UnloadTracks(generation) once audio lands.
+    if (gMusicPlayer) gMusicPlayer->UnloadTracks(generation);
 }
 
 void RoomManager::ApplyLoadedProperties() {
@@ -216,8 +216,8 @@ void RoomManager::Clear() {
         gObjectManager->MarkPermanent();
         gObjectManager->Purge();
     }
-    // TODO(wire): gMusicPlayer->UnloadTracks(loadGeneration) and gAudio->StopAllChannels()
-    // once audio lands.
+    if (gMusicPlayer) gMusicPlayer->UnloadTracks(loadGeneration);
+    if (gAudio) gAudio->StopAllChannels();
     if (gMessageManager) gMessageManager->Clear();
     if (gSequencer) gSequencer->Clear();
 }
@@ -250,7 +250,7 @@ void RoomManager::Shutdown() {
     Clear();
     loader_.Stop();
     if (gObjectManager) gObjectManager->MarkExpired(-1);
-    // TODO(wire): gMusicPlayer->UnloadTracks(loadGeneration) once audio lands.
+    if (gMusicPlayer) gMusicPlayer->UnloadTracks(loadGeneration);
     UnloadResources(loadGeneration);
     if (gRoomManager == this) gRoomManager = nullptr;
 }
@@ -296,9 +296,9 @@ void RoomManager::LoadRoomFile(const std::string& file, int index) {
     hooks.opened = [this] { ++loadGeneration; };
     hooks.propertiesRead = [this](const RoomProperties& p) { loadingRoomProperties = p; };
     hooks.addTrack = [](const MusicTrackEntry& track) {
-        (void)track;
-        // TODO(wire): gMusicPlayer->AddTrack(track.file, track.alias, track.melody, track.track,
-        // track.loopStart, track.loop) once audio lands.
+        if (gMusicPlayer)
+            gMusicPlayer->AddTrack(track.file, track.alias, track.melody, track.track,
+                                   track.loopStart, track.loop);
     };
     hooks.object = [this](rapidxml::xml_node<>* element) { StageObject(element); };
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "WorldTestSupport.h"
+#include "audio/MusicPlayer.h"
 #include "engine/Dostep.h"
 #include "engine/Error.h"
 #include "engine/MessageManager.h"
@@ -321,6 +322,24 @@ TEST_F(RoomsTest, ReloadAfterAModeChangeKeepsIdsAndGivesNewNames) {
     EXPECT_NE(rooms.GetGLTexture(id), 0u);
     EXPECT_NE(rooms.GetGLTexture(id), before);
     EXPECT_EQ(ProbeOf("alphaOne")->textures[0], id);
+}
+
+TEST_F(RoomsTest, RoomMusicIsStampedWithItsRoomAndUnloadedWithIt) {
+    Orvane::MusicPlayer music;
+    music.SetOn(true);
+    Orvane::gMusicPlayer = &music;
+    Load(0);
+    std::vector<std::pair<std::string, int>> tracks;
+    for (const auto& t : music.Tracks())
+        tracks.emplace_back(t.file, t.generation);
+    EXPECT_THAT(tracks, ElementsAre(std::make_pair(std::string("music_loop.ogg"), 1),
+                                    std::make_pair(std::string("other.ogg"), 1)));
+    testing::internal::CaptureStdout();
+    rooms.pendingAdvances = 2;  // gamma: alpha's generation is retired with its tracks
+    rooms.PerFrame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(music.Tracks().empty());
+    Orvane::gMusicPlayer = nullptr;
 }
 
 TEST_F(RoomsTest, RequestJumpByNameTakesTheFirstOfTheName) {
