@@ -132,7 +132,8 @@ void RoomLoader::WaitForRoom(int index, const Service& service) {
             std::lock_guard<std::mutex> lock(mutex_);
             if (roomsLoaded_ >= index) return;
             if (!running_ || (!busy_ && queue_.empty())) {
-                std::fprintf(stderr, "Room loader: room %d was never queued; not waiting for it\n",
+                std::fprintf(stderr, "Room loader: %s; not waiting for room %d\n",
+                             running_ ? "that room was never queued" : "the loader is not running",
                              index);
                 return;
             }

@@ -128,7 +128,7 @@ void RoomManager::JumpTo(int index) {
     int queued = 0;
     int cursor = index;
     while (queued < preloadAhead && cursor < static_cast<int>(rooms.size())) {
-        loader_.Queue(rooms[cursor].dataFile);
+        QueueFile(rooms[cursor].dataFile);
         ++cursor;
         ++queued;
     }
@@ -153,7 +153,7 @@ void RoomManager::Advance() {
 
 void RoomManager::QueueNextRoom() {
     if (preloadCursor < 0 || preloadCursor >= static_cast<int>(rooms.size())) return;
-    loader_.Queue(rooms[preloadCursor].dataFile);
+    QueueFile(rooms[preloadCursor].dataFile);
     ++preloadCursor;
 }
 

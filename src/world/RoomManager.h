@@ -70,6 +70,8 @@ public:
     void Advance();
     // Queues the room at the preload cursor for the loader and moves the cursor on.
     void QueueNextRoom();
+    // Appends a room file (relative to the XML folder) to the loader's queue.
+    void QueueFile(const std::string& file) { loader_.Queue(file); }
     // Empties everything that belongs to rooms (textures and sounds go later, by generation).
     void Clear();
     // Stops the loader thread and releases everything; clears gRoomManager.

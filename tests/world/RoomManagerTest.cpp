@@ -342,6 +342,24 @@ TEST_F(RoomsTest, RoomMusicIsStampedWithItsRoomAndUnloadedWithIt) {
     Orvane::gMusicPlayer = nullptr;
 }
 
+TEST_F(RoomsTest, WithTheEditorsZeroPreloadAJumpStillEntersItsRoom) {
+    Load(0);
+    rooms.preloadAhead = 0;
+    rooms.keepBehind = 0;
+    rooms.jumpRequest = 1;
+    rooms.PerFrame();
+    EXPECT_EQ(rooms.CurrentRoomName(), "beta");
+    EXPECT_THAT(LiveNames(), ElementsAre("player", "betaOne", "lingering"));
+    testing::internal::CaptureStdout();
+    rooms.pendingAdvances = 1;  // beta goes at once with nothing kept behind
+    rooms.PerFrame();
+    testing::internal::GetCapturedStdout();
+    Step();
+    EXPECT_EQ(rooms.CurrentRoomName(), "gamma");
+    EXPECT_EQ(objects.FindByName("betaOne"), nullptr);
+    EXPECT_NE(objects.FindByName("lingering"), nullptr);  // persists one room longer
+}
+
 TEST_F(RoomsTest, RequestJumpByNameTakesTheFirstOfTheName) {
     rooms.rooms.resize(3);
     rooms.rooms[0].name = "a";
