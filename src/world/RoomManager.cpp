@@ -303,7 +303,12 @@ void RoomManager::LoadRoomFile(const std::string& file, int index) {
     hooks.object = [this](rapidxml::xml_node<>* element) { StageObject(element); };
 
     RoomFileReader reader(XmlFolder(), hooks);
-    if (!reader.Read(file, properties, previous)) return;
+    if (!reader.Read(file, properties, previous)) {
+        // The room still uses up its generation, so the rooms after it keep theirs and do not
+        // go live one room early.
+        ++loadGeneration;
+        return;
+    }
     std::lock_guard<std::mutex> lock(propertiesMutex_);
     loadedProperties_[index] = properties;
 }

@@ -404,6 +404,7 @@ TEST_F(ScratchWorldTest, MissingAndMalformedRoomFilesAreReportedAndPlayGoesOn) {
     EXPECT_THAT(err, HasSubstr(folder.path() + "r1.xml"));
     EXPECT_THAT(err, HasSubstr(folder.path() + "r2.xml"));
     EXPECT_EQ(rooms.currentRoom, 2);
+    EXPECT_EQ(objects.FindByName("last"), nullptr);  // not a room early
     rooms.pendingAdvances = 1;
     rooms.PerFrame();
     EXPECT_EQ(rooms.currentRoom, 3);
