@@ -5,6 +5,9 @@
 // - Mesa's software driver makes one-time allocations that become unreachable when SDL
 //   unloads it at SDL_Quit, which the leak check reports (and cannot attribute, since its fast
 //   unwinder does not get out of the driver): the process keeps the driver loaded.
+// - Under the slow unwinder, llvmpipe's shader compiler deadlocks: it registers its unwind
+//   tables under libgcc's lock, allocates, and the sanitizer's unwind waits for that lock.
+//   The tests draw with softpipe, which compiles nothing (a choice in the environment stands).
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -13,9 +16,15 @@
 
 namespace Orvane::testing {
 
+inline void UseSoftpipe() {
+    setenv("GALLIUM_DRIVER", "softpipe", 0);
+    setenv("DRAW_USE_LLVM", "0", 0);
+}
+
 class WindowDisplayHold : public ::testing::Environment {
 public:
     void SetUp() override {
+        UseSoftpipe();
         const char* name = std::getenv("DISPLAY");
         if (!name) return;
         driver_ = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_LOCAL);

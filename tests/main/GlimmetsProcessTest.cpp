@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "../engine/WindowDisplayHold.h"
 #include "MainTestSupport.h"
 
 namespace Orvane::testing {
@@ -45,6 +46,7 @@ Child Start(const ScratchSettings& scratch, const std::vector<std::string>& args
         const std::string asanOptions =
             std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
         setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+        UseSoftpipe();
         for (const std::string& e : env)
             putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
