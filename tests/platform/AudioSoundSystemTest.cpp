@@ -163,6 +163,26 @@ TEST_F(SoundSystemTest, MissingOrBrokenFileGivesNoSound) {
     EXPECT_FALSE(system.Play(SoundHandle{}, false));
 }
 
+// An mp3 of a few silent frames whose header claims some four trillion frames: the length a file
+// claims is only a hint, never an allocation.
+TEST_F(SoundSystemTest, FileClaimingAHugeLengthDecodesWhatItHolds) {
+    std::string frame(417, '\0');  // MPEG-1 layer III, 128 kbit/s, 44.1 kHz
+    const char header[] = {'\xFF', '\xFB', '\x90', '\x64'};
+    frame.replace(0, 4, header, 4);
+    std::string first = frame;
+    first.replace(36, 12, std::string("Xing\0\0\0\x01\xFF\xFF\xFF\xF0", 12));
+    std::ofstream file(dir / "huge.mp3", std::ios::binary);
+    file << first;
+    for (int i = 0; i < 20; ++i)
+        file << frame;
+    file.close();
+    SoundHandle sound;
+    EXPECT_NO_THROW(sound = system.CreateSound((dir / "huge.mp3").string(), false, false));
+    if (sound) {
+        EXPECT_LT(system.SoundLengthMs(sound), 2000u);
+    }
+}
+
 TEST_F(SoundSystemTest, PausedChannelIsSilentUntilUnpaused) {
     const ChannelHandle channel =
         system.Play(system.CreateSound(WriteRamp("a.wav", kRate), false, false), true);
