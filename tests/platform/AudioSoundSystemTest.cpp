@@ -318,6 +318,26 @@ TEST_F(SoundSystemTest, StreamPlaysLoopsAndSeeks) {
     EXPECT_FLOAT_EQ(MixLeft(1)[0], Ramp(kRate / 4));
 }
 
+// Loop points moved before the position: play and position both go on from the new loop start.
+TEST_F(SoundSystemTest, LoopPointsBehindThePositionRestartTheLoop) {
+    for (bool stream : {false, true}) {
+        const SoundHandle sound =
+            system.CreateSound(WriteRamp(stream ? "s.wav" : "w.wav", kRate), stream, true);
+        const ChannelHandle channel = system.Play(sound, false);
+        system.SetPosition(channel, 600);
+        system.ServiceStreams();
+        MixLeft(1);
+        system.SetLoopPoints(channel, 100, 300);
+        system.ServiceStreams();
+        EXPECT_FLOAT_EQ(MixLeft(1)[0], Ramp(kRate / 10)) << "stream " << stream;
+        system.ServiceStreams();
+        MixLeft(SoundSystem::kBufferFrames - 1);
+        EXPECT_EQ(system.Position(channel), 100 + SoundSystem::kBufferFrames * 1000u / kRate)
+            << "stream " << stream;
+        system.Stop(channel);
+    }
+}
+
 TEST_F(SoundSystemTest, NonLoopingStreamEnds) {
     const SoundHandle sound = system.CreateSound(WriteRamp("s.wav", 3000), true, false);
     const ChannelHandle channel = system.Play(sound, false);

@@ -455,6 +455,8 @@ void SoundSystem::SetLoopPoints(ChannelHandle channel, unsigned startMs, unsigne
         if (start >= end || (start == c->loopStart && end == c->loopEnd)) return;
         c->loopStart = start;
         c->loopEnd = end;
+        // Past the new end: on from the loop start, as the stream's producer goes on.
+        if (c->loop && c->position >= end) c->position = start;
         if (c->stream && c->loop) {
             RequestSeek(*c);
             wake = true;
