@@ -198,6 +198,20 @@ TEST_F(MusicPlayerTest, ATrackAtRateZeroIsStartedOnce) {
     EXPECT_EQ(audio.system.PlayingCount(), 1);
 }
 
+// A negative rate from data holds the volume where it is instead of running away from the target.
+TEST_F(MusicPlayerTest, ANegativeRateHoldsTheVolume) {
+    player.AddTrack("a.wav", "main", -1, -1, 0, true);
+    player.FadeTo("main", 1.0f, 6.0f);
+    Steps(5);
+    player.FadeTo("main", 0.0f, -6.0f);
+    Steps(5);
+    EXPECT_NEAR(Track("main").volume, 0.5f, 1e-5);
+    player.FadeTo("main", 1.0f, -6.0f);
+    Steps(5);
+    EXPECT_NEAR(Track("main").volume, 0.5f, 1e-5);
+    EXPECT_EQ(audio.system.PlayingCount(), 1);
+}
+
 // The loader adds tracks while the main thread fades, starts and unloads them.
 TEST_F(MusicPlayerTest, AddingWhileUpdatingIsSafe) {
     player.AddTrack("a.wav", "main", 1, 1, 0, true);
