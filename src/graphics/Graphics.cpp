@@ -107,8 +107,8 @@ void Graphics::Init() {
 
     if (!programs_.Build()) {
         std::fprintf(stderr,
-                     "graphics: some shader programs are missing; their commands draw "
-                     "nothing\n");
+                     "graphics: some shader programs are missing; their commands are drawn "
+                     "by the fixed-function pipeline\n");
     }
     glUseProgram(programs_.plain);
     batch_.BeginFrame(programs_, programs_.plain);
