@@ -53,7 +53,7 @@ const ComponentKind kComponentTable[kComponentKindCount] = {
     {"Spawn", nullptr},
     {"EditorDraw", MakeEditorDraw},
     {"Checkpoint", nullptr},
-    {"SfxManager", nullptr},
+    {"SfxManager", MakeSfxManager},
     {"DampingForce", MakeDampingForce},
     {"MultipartAnimation", nullptr},
     {"HeatmapViewer", nullptr},

@@ -76,11 +76,12 @@ void WriteLogFile(std::ostream& out, const GameTimes& game,
         WriteRoom(out, *room);
 }
 
-bool WriteTextFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
+bool WriteTextFile(const std::string& path, const std::function<void(std::ostream&)>& write,
+                   bool append) {
     std::error_code error;
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
-    std::ofstream file(path, std::ios::out | std::ios::trunc);
+    std::ofstream file(path, std::ios::out | (append ? std::ios::app : std::ios::trunc));
     if (!file) {
         std::cerr << "Cannot write the log file " << path << "\n";
         return false;

@@ -26,8 +26,9 @@ std::string FormatDuration(unsigned milliseconds);
 void WriteLogFile(std::ostream& out, const GameTimes& game,
                   const std::vector<std::unique_ptr<RoomLog>>& rooms);
 
-// Creates the file's folder when missing, then the file (overwritten) and lets write fill it.
-// False, with a line on stderr, when the file cannot be written.
-bool WriteTextFile(const std::string& path, const std::function<void(std::ostream&)>& write);
+// Creates the file's folder when missing, then opens the file (overwritten, or added to with
+// append) and lets write fill it. False, with a line on stderr, when the file cannot be written.
+bool WriteTextFile(const std::string& path, const std::function<void(std::ostream&)>& write,
+                   bool append = false);
 
 }  // namespace Orvane

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -224,11 +225,16 @@ void Logger::WriteErrorLog(const Error& error) {
 void Logger::WriteErrorLog(const std::string& message, const std::string& caller,
                            const std::string& fullPath) {
     if (!Enabled()) return;
-    WriteTextFile(ErrorLogPath(), [&](std::ostream& out) {
-        out << message << "\n";
-        out << "  Caller: " << caller << "\n";
-        out << "  Full Path: " << fullPath << "\n";
-    });
+    // Errors the game survives (a bad room or asset file) may come before the one that ends
+    // it: each is added, none overwrites another.
+    WriteTextFile(
+        ErrorLogPath(),
+        [&](std::ostream& out) {
+            out << message << "\n";
+            out << "  Caller: " << caller << "\n";
+            out << "  Full Path: " << fullPath << "\n";
+        },
+        true);
 }
 
 // Analytics.

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,47 @@ inline std::vector<std::filesystem::path> FilesStartingWith(const std::filesyste
     }
     return found;
 }
+
+// Sets an environment variable for the life of the object, then puts the old value back.
+// True when text has pattern's shape: 'h' is a lowercase hexadecimal digit, 'd' a decimal
+// digit, anything else itself.
+inline bool HasShape(const std::string& text, const std::string& pattern) {
+    if (text.size() != pattern.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        bool decimal = c >= '0' && c <= '9';
+        bool hex = decimal || (c >= 'a' && c <= 'f');
+        if (pattern[i] == 'h' ? !hex : pattern[i] == 'd' ? !decimal : c != pattern[i]) return false;
+    }
+    return true;
+}
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        hadOld_ = old != nullptr;
+        if (old) old_ = old;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (hadOld_) {
+            setenv(name_.c_str(), old_.c_str(), 1);
+        } else {
+            unsetenv(name_.c_str());
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_, old_;
+    bool hadOld_ = false;
+};
 
 class LoggerFixture : public ::testing::Test {
 protected:
@@ -73,10 +115,26 @@ protected:
         }
     }
 
+    // The loopback test servers are reached directly even where a proxy is configured.
+    ScopedEnv noProxy{"no_proxy", "127.0.0.1"};
+    ScopedEnv noProxyUpper{"NO_PROXY", "127.0.0.1"};
     std::filesystem::path folder;
     Orvane::EngineState engine;
     Orvane::FrameClock clock;
     Orvane::Logger logger;
+    // Points the analytics at a test server with keys that look like real ones.
+    void UseService(const std::string& baseUrl) {
+        logger.analytics.analyticsUrl = baseUrl;
+        logger.analytics.heatmapUrl = baseUrl;
+        logger.analytics.gameKey = kGameKey;
+        logger.analytics.secretKey = kSecretKey;
+        logger.analytics.dataKey = kDataKey;
+    }
+
+    static constexpr const char* kGameKey = "0123456789abcdef0123456789abcdef";
+    static constexpr const char* kSecretKey = "a1b2c3d4e5f60718293a4b5c6d7e8f9012345678";
+    static constexpr const char* kDataKey = "f0e1d2c3b4a5968778695a4b3c2d1e0f12345678";
+
     uint32_t now = 1000;
     Orvane::EngineState* savedEngine = nullptr;
     Orvane::FrameClock* savedClock = nullptr;

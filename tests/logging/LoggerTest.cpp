@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "LoggerFixture.h"
 #include "engine/Error.h"
+#include "logging/Digest.h"
+#include "platform/net/HardwareAddress.h"
 
 namespace {
 
 using OrvaneTest::FilesStartingWith;
+using OrvaneTest::HasShape;
 using OrvaneTest::LoggerFixture;
 using OrvaneTest::ReadWholeFile;
 
@@ -157,8 +158,9 @@ TEST_F(LoggerTimers, StartMakesIdsAndPublishesTheLoggerFinishClearsIt) {
     StartOffline();
     EXPECT_EQ(Orvane::gLogger, &logger);
     std::string firstSession = logger.SessionId();
-    EXPECT_TRUE(std::regex_match(firstSession, std::regex("[0-9a-f]{32}")));
-    EXPECT_TRUE(std::regex_match(logger.UserId(), std::regex("[0-9a-f]{40}|[0-9a-f]{32}")));
+    EXPECT_TRUE(HasShape(firstSession, std::string(32, 'h')));
+    EXPECT_TRUE(HasShape(logger.UserId(), std::string(40, 'h')) ||
+                HasShape(logger.UserId(), std::string(32, 'h')));
     std::string firstUser = logger.UserId();
     logger.QueueEvent(Orvane::DesignEvent("Game:Started"));
     StartOffline();
@@ -171,11 +173,18 @@ TEST_F(LoggerTimers, StartMakesIdsAndPublishesTheLoggerFinishClearsIt) {
     EXPECT_EQ(Orvane::gLogger, nullptr);
 }
 
+TEST_F(LoggerTimers, UserIdIsTheDigestOfTheHardwareAddress) {
+    auto address = Orvane::Net::FirstHardwareAddress();
+    if (!address) GTEST_SKIP() << "this machine has no hardware address";
+    StartOffline();
+    EXPECT_EQ(logger.UserId(), Orvane::Sha1(address->data(), address->size()));
+}
+
 TEST_F(LoggerTimers, UserIdIsAGuidWhenNotPerMachine) {
     engine.uniquePerUser = false;
     StartOffline();
     std::string first = logger.UserId();
-    EXPECT_TRUE(std::regex_match(first, std::regex("[0-9a-f]{32}")));
+    EXPECT_TRUE(HasShape(first, std::string(32, 'h')));
     StartOffline();
     EXPECT_NE(logger.UserId(), first);
 }
@@ -213,9 +222,7 @@ TEST_F(LoggerFiles, LogFileLayout) {
 
     auto files = FilesStartingWith(folder / "Logging", "LogFile.");
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_TRUE(
-        std::regex_match(files[0].filename().string(),
-                         std::regex(R"(LogFile\.\d\d\.\d\d\.\d{4}\.\d\d\.\d\d\.\d\d\.txt)")));
+    EXPECT_TRUE(HasShape(files[0].filename().string(), "LogFile.dd.dd.dddd.dd.dd.dd.txt"));
     EXPECT_EQ(files[0], std::filesystem::path(logger.LogFilePath()));
     EXPECT_EQ(ReadWholeFile(files[0]),
               ReadWholeFile(std::string(ORVANE_TEST_DIR) + "/logging/golden/LogFile.txt"));
@@ -229,9 +236,13 @@ TEST_F(LoggerFiles, ErrorLogHasMessageCallerAndPath) {
     auto files = FilesStartingWith(folder / "Logging", "ErrorLog.");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0], std::filesystem::path(logger.ErrorLogPath()));
-    EXPECT_EQ(
-        ReadWholeFile(files[0]),
-        "Could not parse room\n  Caller: RoomManager::Load\n  Full Path: Data/XML/Rooms/a.xml\n");
+    const std::string first =
+        "Could not parse room\n  Caller: RoomManager::Load\n  Full Path: Data/XML/Rooms/a.xml\n";
+    EXPECT_EQ(ReadWholeFile(files[0]), first);
+
+    // A later error is added, not written over the first.
+    logger.WriteErrorLog(Orvane::Error("Second", "Engine::Run", ""));
+    EXPECT_EQ(ReadWholeFile(files[0]), first + "Second\n  Caller: Engine::Run\n  Full Path: \n");
 }
 
 TEST_F(LoggerFiles, UnwritableFolderIsReportedAndTheGameGoesOn) {

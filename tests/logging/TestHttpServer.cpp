@@ -79,6 +79,13 @@ std::vector<HttpRequest> TestHttpServer::Requests() const {
     return requests_;
 }
 
+std::vector<HttpRequest> TestHttpServer::WaitForRequests(std::size_t count,
+                                                         std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    requestRead_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
+    return requests_;
+}
+
 bool TestHttpServer::WaitReadable(int fd) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
     while (true) {
@@ -139,6 +146,7 @@ void TestHttpServer::Serve() {
             std::lock_guard<std::mutex> lock(mutex_);
             requests_.push_back(request);
         }
+        requestRead_.notify_all();
         if (!handler_) {
             heldConnections_.push_back(connection);
             continue;

@@ -2,6 +2,8 @@
 // A tiny HTTP/1.1 server on the loopback address for the analytics tests: one thread, one
 // connection at a time, every request recorded.
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -38,6 +40,9 @@ public:
     int Port() const { return port_; }
     std::string BaseUrl() const;
     std::vector<HttpRequest> Requests() const;
+    // Waits until count requests have been read in full (or the time is up) and returns them.
+    std::vector<HttpRequest> WaitForRequests(
+        std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 private:
     void Serve();
@@ -50,6 +55,7 @@ private:
     int port_ = 0;
     std::vector<int> heldConnections_;
     mutable std::mutex mutex_;
+    std::condition_variable requestRead_;
     std::vector<HttpRequest> requests_;
     std::thread thread_;
 };

@@ -346,7 +346,8 @@ const SoundSystem::Channel* SoundSystem::Find(ChannelHandle channel) const {
 }
 
 int64_t SoundSystem::ToFrames(unsigned ms) const {
-    return static_cast<int64_t>(ms) * rate_ / 1000;
+    // Rounded up, so that a position read back in milliseconds is the one set.
+    return (static_cast<int64_t>(ms) * rate_ + 999) / 1000;
 }
 
 unsigned SoundSystem::ToMs(int64_t frames) const {
@@ -573,19 +574,20 @@ void SoundSystem::Mix(float* out, int frames) {
     }
 }
 
-void SoundSystem::DeviceCallback(void* self, uint8_t* stream, int bytes) {
-    auto* system = static_cast<SoundSystem*>(self);
-    auto* out = reinterpret_cast<int16_t*>(stream);
-    int frames = bytes / 4;
+void SoundSystem::MixToDevice(int16_t* out, int frames) {
     while (frames > 0) {
         const int count = std::min(frames, kBufferFrames);
-        system->Mix(system->deviceScratch_.data(), count);
+        Mix(deviceScratch_.data(), count);
         for (int i = 0; i < count * 2; ++i) {
-            const float v = std::clamp(system->deviceScratch_[i], -1.0f, 1.0f);
+            const float v = std::clamp(deviceScratch_[i], -1.0f, 1.0f);
             *out++ = static_cast<int16_t>(v * 32767.0f);
         }
         frames -= count;
     }
+}
+
+void SoundSystem::DeviceCallback(void* self, uint8_t* stream, int bytes) {
+    static_cast<SoundSystem*>(self)->MixToDevice(reinterpret_cast<int16_t*>(stream), bytes / 4);
 }
 
 void SoundSystem::Update() {
@@ -649,7 +651,11 @@ void SoundSystem::StreamLoop() {
         lock.unlock();
         ServiceStreams();
         lock.lock();
-        streamsWake_.wait_for(lock, std::chrono::milliseconds(10));
+        // Idle until a stream starts; while streams play, top them up every 10 ms.
+        if (streams_.empty())
+            streamsWake_.wait(lock, [this] { return streamThreadStop_ || !streams_.empty(); });
+        else
+            streamsWake_.wait_for(lock, std::chrono::milliseconds(10));
     }
 }
 
