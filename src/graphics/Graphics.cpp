@@ -165,6 +165,7 @@ void Graphics::DrawFrame() {
     batch_.batching = batching;
     UploadPendingTexture();
 
+    glDisable(GL_SCISSOR_TEST);
     glClearColor(0.2f, 0.2f, 0.2f, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     const bool post = postPass && framebufferReady_;
@@ -223,6 +224,7 @@ void Graphics::DrawQueue() {
         if (c) batch_.Submit(*c);
     }
     batch_.Flush();
+    batch_.UnbindTextures();
     drawCalls = batch_.drawCalls;
     EmptyQueue();
 }

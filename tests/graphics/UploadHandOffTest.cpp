@@ -52,3 +52,11 @@ TEST_F(HandOff, TextureMadeBeforeTheFrameIsNotLeftBoundForUntexturedSprites) {
     EXPECT_RGB(glt::kBlack, Pixel(25, 25));  // texture 0 samples black, not the new image
     EXPECT_RGB((Rgb{255, 255, 255}), Pixel(125, 25));
 }
+
+TEST_F(HandOff, FrameLeavesNoTextureBoundForTheNext) {
+    DrawCommand white = Sprite(0, 0, 50, 50, Solid(255, 255, 255));
+    Draw({&white});
+    DrawCommand untextured = Sprite(0, 0, 50, 50, 0);
+    Draw({&untextured});
+    EXPECT_RGB(glt::kBlack, Pixel(25, 25));
+}
