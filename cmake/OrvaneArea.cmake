@@ -31,10 +31,16 @@ function(orvane_add_area_tests area)
     target_link_libraries(${target} PRIVATE orvane GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE
         ORVANE_TEST_DIR="${PROJECT_SOURCE_DIR}/tests")
+    # Tests that open windows share one X display: overlapping windows would spoil each
+    # other's read-back pixels, so they take turns.
+    set(_lock "")
+    if(area IN_LIST ORVANE_DISPLAY_AREAS)
+        set(_lock RESOURCE_LOCK display)
+    endif()
     gtest_discover_tests(${target}
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS ${area} ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+        PROPERTIES LABELS ${area} ENVIRONMENT "SDL_AUDIODRIVER=dummy" ${_lock})
 endfunction()
 
 function(orvane_add_area_benchmarks area)
