@@ -9,6 +9,7 @@
 #include "graphics/Graphics.h"
 #include "world/Image.h"
 #include "world/WakeSignal.h"
+#include "world/WorldFile.h"
 
 namespace Orvane {
 
@@ -29,16 +30,13 @@ void ResourceBackend::DeleteTexture(unsigned glName) {
 }
 
 SoundHandle ResourceBackend::CreateSound(const std::string& fullPath, bool stream, bool loop) {
-    (void)fullPath;
-    (void)stream;
-    (void)loop;
-    // TODO(wire): return gAudio->CreateSound(fullPath, stream, loop) once audio lands.
-    return SoundHandle();
+    return gAudio ? gAudio->CreateSound(fullPath, stream, loop) : SoundHandle();
 }
 
 void ResourceBackend::ReleaseSound(SoundHandle sound) {
-    (void)sound;
-    // TODO(wire): gAudio->StopChannelsPlaying(sound); gAudio->ReleaseSound(sound) once audio lands.
+    if (!gAudio) return;
+    gAudio->StopChannelsPlaying(sound);
+    gAudio->ReleaseSound(sound);
 }
 
 std::string ResourceBackend::ImageFolder() {
@@ -47,8 +45,59 @@ std::string ResourceBackend::ImageFolder() {
 }
 
 std::string ResourceBackend::AudioFolder() {
-    // TODO(wire): gAudio->audioFolder once audio lands.
+    if (gAudio) return gAudio->audioFolder;
     return gEngine ? gEngine->audioFolder : std::string();
+}
+
+// --- Records. ---
+
+ResourceRecord& ResourceList::FindOrAdd(const std::string& name, int generation, bool& added) {
+    auto named = byName_.find(name);
+    added = named == byName_.end();
+    if (!added) {
+        ResourceRecord& record = byId_.at(named->second);
+        record.generation = generation;
+        return record;
+    }
+    ResourceRecord record;
+    record.name = name;
+    record.id = ++idCounter_;
+    record.generation = generation;
+    byName_[name] = record.id;
+    return byId_[record.id] = record;
+}
+
+ResourceRecord* ResourceList::Find(unsigned id) {
+    auto found = byId_.find(id);
+    return found == byId_.end() ? nullptr : &found->second;
+}
+
+void ResourceList::Erase(unsigned id) {
+    auto found = byId_.find(id);
+    if (found == byId_.end()) return;
+    byName_.erase(found->second.name);
+    byId_.erase(found);
+}
+
+std::vector<ResourceRecord> ResourceList::TakeExpired(int generation) {
+    std::vector<ResourceRecord> expired;
+    for (auto it = byId_.begin(); it != byId_.end();) {
+        if (it->second.generation > generation) {
+            ++it;
+            continue;
+        }
+        expired.push_back(it->second);
+        byName_.erase(it->second.name);
+        it = byId_.erase(it);
+    }
+    return expired;
+}
+
+std::vector<ResourceRecord> ResourceList::All() const {
+    std::vector<ResourceRecord> all;
+    for (const auto& entry : byId_)
+        all.push_back(entry.second);
+    return all;
 }
 
 // --- The store. ---
@@ -69,9 +118,7 @@ void ResourceStore::SetBackend(ResourceBackend* backend) {
 
 SDL_Surface* ResourceStore::Decode(const std::string& name, bool palette) {
     ++decodes_;
-    std::string file = name;
-    std::replace(file.begin(), file.end(), '\\', '/');
-    return DecodeImage(backend_->ImageFolder() + file, palette);
+    return DecodeImage(ResolvePath(backend_->ImageFolder(), name), palette);
 }
 
 unsigned ResourceStore::LoadImage(const std::string& name, bool palette) {
@@ -79,19 +126,11 @@ unsigned ResourceStore::LoadImage(const std::string& name, bool palette) {
     unsigned id = 0;
     {
         std::lock_guard<std::mutex> lock(textureMutex_);
-        for (ResourceRecord& record : textures_) {
-            if (record.name == name) {
-                record.generation = loadGeneration_;
-                return record.id;
-            }
-        }
-        id = ++textureIdCounter_;
-        ResourceRecord record;
-        record.name = name;
-        record.id = id;
-        record.generation = loadGeneration_;
+        bool added = false;
+        ResourceRecord& record = textures_.FindOrAdd(name, loadGeneration_, added);
+        if (!added) return record.id;
         record.palette = palette;
-        textures_.push_back(record);
+        id = record.id;
     }
     SDL_Surface* image = Decode(name, palette);
     if (!image) return id;  // draws untextured; the game goes on
@@ -124,20 +163,16 @@ unsigned ResourceStore::HandOver(unsigned id, SDL_Surface* image, bool palette) 
     }
     SDL_FreeSurface(image);
     std::lock_guard<std::mutex> records(textureMutex_);
-    textures_.erase(std::remove_if(textures_.begin(), textures_.end(),
-                                   [&](const ResourceRecord& r) { return r.id == id; }),
-                    textures_.end());
+    textures_.Erase(id);
     return 0;
 }
 
 void ResourceStore::SetGLName(unsigned id, unsigned glName) {
     {
         std::lock_guard<std::mutex> lock(textureMutex_);
-        for (ResourceRecord& record : textures_) {
-            if (record.id == id) {
-                record.glName = glName;
-                return;
-            }
+        if (ResourceRecord* record = textures_.Find(id)) {
+            record->glName = glName;
+            return;
         }
     }
     if (glName) backend_->DeleteTexture(glName);  // its record went while it was uploaded
@@ -181,11 +216,9 @@ void ResourceStore::WakeAbortedUpload() {
 }
 
 unsigned ResourceStore::GetGLTexture(unsigned id) {
-    if (id == 0) return 0;
     std::lock_guard<std::mutex> lock(textureMutex_);
-    for (const ResourceRecord& record : textures_)
-        if (record.id == id) return record.glName;
-    return 0;
+    const ResourceRecord* record = textures_.Find(id);
+    return record ? record->glName : 0;
 }
 
 unsigned ResourceStore::LoadSound(const std::string& name, bool stream, bool loop) {
@@ -193,29 +226,18 @@ unsigned ResourceStore::LoadSound(const std::string& name, bool stream, bool loo
     unsigned id = 0;
     {
         std::lock_guard<std::mutex> lock(soundMutex_);
-        for (ResourceRecord& record : sounds_) {
-            if (record.name == name) {
-                record.generation = loadGeneration_;
-                return record.id;
-            }
-        }
-        id = ++soundIdCounter_;
-        ResourceRecord record;
-        record.name = name;
-        record.id = id;
-        record.generation = loadGeneration_;
-        sounds_.push_back(record);
+        bool added = false;
+        const ResourceRecord& record = sounds_.FindOrAdd(name, loadGeneration_, added);
+        if (!added) return record.id;
+        id = record.id;
     }
-    std::string file = name;
-    std::replace(file.begin(), file.end(), '\\', '/');
-    const SoundHandle sound = backend_->CreateSound(backend_->AudioFolder() + file, stream, loop);
+    const SoundHandle sound =
+        backend_->CreateSound(ResolvePath(backend_->AudioFolder(), name), stream, loop);
     {
         std::lock_guard<std::mutex> lock(soundMutex_);
-        for (ResourceRecord& record : sounds_) {
-            if (record.id == id) {
-                record.sound = sound;
-                return id;
-            }
+        if (ResourceRecord* record = sounds_.Find(id)) {
+            record->sound = sound;
+            return id;
         }
     }
     if (sound) backend_->ReleaseSound(sound);
@@ -223,36 +245,20 @@ unsigned ResourceStore::LoadSound(const std::string& name, bool stream, bool loo
 }
 
 SoundHandle ResourceStore::GetSound(unsigned id) {
-    if (id == 0) return SoundHandle();
     std::lock_guard<std::mutex> lock(soundMutex_);
-    for (const ResourceRecord& record : sounds_)
-        if (record.id == id) return record.sound;
-    return SoundHandle();
+    const ResourceRecord* record = sounds_.Find(id);
+    return record ? record->sound : SoundHandle();
 }
-
-namespace {
-
-// Moves the records of generations up to g out of the list, keeping the others in order.
-std::vector<ResourceRecord> TakeExpired(std::vector<ResourceRecord>& records, int g) {
-    std::vector<ResourceRecord> expired;
-    auto keep = std::stable_partition(records.begin(), records.end(),
-                                      [&](const ResourceRecord& r) { return r.generation > g; });
-    expired.assign(keep, records.end());
-    records.erase(keep, records.end());
-    return expired;
-}
-
-}  // namespace
 
 void ResourceStore::UnloadResources(int generation) {
     std::vector<ResourceRecord> textures, sounds;
     {
         std::lock_guard<std::mutex> lock(textureMutex_);
-        textures = TakeExpired(textures_, generation);
+        textures = textures_.TakeExpired(generation);
     }
     {
         std::lock_guard<std::mutex> lock(soundMutex_);
-        sounds = TakeExpired(sounds_, generation);
+        sounds = sounds_.TakeExpired(generation);
     }
     for (const ResourceRecord& record : textures)
         if (record.glName) backend_->DeleteTexture(record.glName);
@@ -264,9 +270,9 @@ void ResourceStore::ReloadTextures() {
     std::vector<ResourceRecord> records;
     {
         std::lock_guard<std::mutex> lock(textureMutex_);
-        for (ResourceRecord& record : textures_)
-            record.glName = 0;
-        records = textures_;
+        records = textures_.All();
+        for (const ResourceRecord& record : records)
+            textures_.Find(record.id)->glName = 0;
     }
     for (const ResourceRecord& record : records) {
         SDL_Surface* image = Decode(record.name, record.palette);

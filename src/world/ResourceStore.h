@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/audio/Handles.h"
@@ -29,6 +31,25 @@ struct ResourceRecord {
 
 // Where textures and sounds are made and released. The default goes to the renderer and the
 // audio system; tests put in their own.
+// Records by id (which is also their order of creation) and by name, with the id counter.
+// Not locked itself: its owner's mutex guards it.
+class ResourceList {
+public:
+    // The record of that name with its generation refreshed, or a new one. `added` says which.
+    ResourceRecord& FindOrAdd(const std::string& name, int generation, bool& added);
+    ResourceRecord* Find(unsigned id);
+    void Erase(unsigned id);
+    // Removes and returns the records of generations up to g, in id order.
+    std::vector<ResourceRecord> TakeExpired(int generation);
+    std::vector<ResourceRecord> All() const;
+    size_t size() const { return byId_.size(); }
+
+private:
+    std::map<unsigned, ResourceRecord> byId_;
+    std::unordered_map<std::string, unsigned> byName_;
+    unsigned idCounter_ = 0;  // ids are never given out twice
+};
+
 class ResourceStore;
 
 class ResourceBackend {
@@ -95,12 +116,10 @@ private:
     std::atomic<unsigned> decodes_{0};
 
     std::mutex textureMutex_;
-    std::vector<ResourceRecord> textures_;
-    unsigned textureIdCounter_ = 0;
+    ResourceList textures_;  // palettes included
 
     std::mutex soundMutex_;
-    std::vector<ResourceRecord> sounds_;
-    unsigned soundIdCounter_ = 0;
+    ResourceList sounds_;
 
     // The hand-off slot. The loader fills it and waits; the main thread uploads and empties it.
     std::mutex handoffMutex_;

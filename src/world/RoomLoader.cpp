@@ -103,6 +103,18 @@ void RoomLoader::HoldIdle(const Service& service) {
     }
 }
 
+void RoomLoader::WaitUntilDone(const Service& service) {
+    for (;;) {
+        const uint64_t seen = wake.Count();
+        if (service) service();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!busy_ && (queue_.empty() || held_ || !running_)) return;
+        }
+        wake.WaitPast(seen);
+    }
+}
+
 void RoomLoader::Resume() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -120,7 +132,8 @@ void RoomLoader::WaitForRoom(int index, const Service& service) {
             std::lock_guard<std::mutex> lock(mutex_);
             if (roomsLoaded_ >= index) return;
             if (!running_ || (!busy_ && queue_.empty())) {
-                std::fprintf(stderr, "Room loader: room %d was never queued; not waiting for it\n",
+                std::fprintf(stderr, "Room loader: %s; not waiting for room %d\n",
+                             running_ ? "that room was never queued" : "the loader is not running",
                              index);
                 return;
             }

@@ -36,6 +36,8 @@ public:
     // Waits until the loader is idle and keeps it idle until Resume.
     void HoldIdle(const Service& service);
     void Resume();
+    // Waits until every queued file is loaded.
+    void WaitUntilDone(const Service& service);
 
     // Waits until the room of that index is loaded. An error caught on the loader thread is
     // rethrown here.

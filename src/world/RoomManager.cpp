@@ -74,6 +74,7 @@ void RoomManager::LoadWorld(const std::string& file, int start) {
 }
 
 void RoomManager::PerFrame() {
+    DestroyDiscarded();
     loader_.RethrowError();
     ApplyLoadedProperties();
     const bool roomChanged = pendingAdvances > 0 || jumpRequest != -1;
@@ -122,16 +123,17 @@ void RoomManager::JumpTo(int index) {
     if (gFrameClock) gFrameClock->targetTimeScale = 1;
     Clear();
     loader_.SetRoomsLoaded(index - 1);
+    // Read while the loader is still idle: once a file is queued it raises the generation.
+    currentGeneration = loadGeneration;
     int queued = 0;
     int cursor = index;
     while (queued < preloadAhead && cursor < static_cast<int>(rooms.size())) {
-        loader_.Queue(rooms[cursor].dataFile);
+        QueueFile(rooms[cursor].dataFile);
         ++cursor;
         ++queued;
     }
     preloadCursor = cursor;
     currentRoom = index - 1;
-    currentGeneration = loadGeneration;
     Advance();
 }
 
@@ -142,6 +144,7 @@ void RoomManager::Advance() {
     QueueNextRoom();
     if (gLogger) gLogger->EnterRoom(CurrentRoomName());
     WaitForRoom(currentRoom);
+    DestroyDiscarded();
     ApplyLoadedProperties();
     StartStagedObjects();
     const int g = currentGeneration - keepBehind - 1;
@@ -150,7 +153,7 @@ void RoomManager::Advance() {
 
 void RoomManager::QueueNextRoom() {
     if (preloadCursor < 0 || preloadCursor >= static_cast<int>(rooms.size())) return;
-    loader_.Queue(rooms[preloadCursor].dataFile);
+    QueueFile(rooms[preloadCursor].dataFile);
     ++preloadCursor;
 }
 
@@ -186,7 +189,7 @@ void RoomManager::StartStagedObjects() {
 
 void RoomManager::RetireUpTo(int generation) {
     if (gObjectManager) gObjectManager->MarkExpired(generation);
-    // TODO(wire): gMusicPlayer->UnloadTracks(generation) once audio lands.
+    if (gMusicPlayer) gMusicPlayer->UnloadTracks(generation);
 }
 
 void RoomManager::ApplyLoadedProperties() {
@@ -213,17 +216,31 @@ void RoomManager::Clear() {
         gObjectManager->MarkPermanent();
         gObjectManager->Purge();
     }
-    // TODO(wire): gMusicPlayer->UnloadTracks(loadGeneration) and gAudio->StopAllChannels()
-    // once audio lands.
+    if (gMusicPlayer) gMusicPlayer->UnloadTracks(loadGeneration);
+    if (gAudio) gAudio->StopAllChannels();
     if (gMessageManager) gMessageManager->Clear();
     if (gSequencer) gSequencer->Clear();
 }
 
 void RoomManager::DestroyStaged() {
+    DestroyAll(staged_);
+    DestroyAll(discarded_);
+}
+
+void RoomManager::Discard(std::unique_ptr<Object> object) {
+    std::lock_guard<std::mutex> lock(stagedMutex_);
+    discarded_.push_back(std::move(object));
+}
+
+void RoomManager::DestroyDiscarded() {
+    DestroyAll(discarded_);
+}
+
+void RoomManager::DestroyAll(std::vector<std::unique_ptr<Object>>& list) {
     std::vector<std::unique_ptr<Object>> doomed;
     {
         std::lock_guard<std::mutex> lock(stagedMutex_);
-        doomed.swap(staged_);
+        doomed.swap(list);
     }
     for (auto& object : doomed)
         object->DestroyComponents();
@@ -233,7 +250,7 @@ void RoomManager::Shutdown() {
     Clear();
     loader_.Stop();
     if (gObjectManager) gObjectManager->MarkExpired(-1);
-    // TODO(wire): gMusicPlayer->UnloadTracks(loadGeneration) once audio lands.
+    if (gMusicPlayer) gMusicPlayer->UnloadTracks(loadGeneration);
     UnloadResources(loadGeneration);
     if (gRoomManager == this) gRoomManager = nullptr;
 }
@@ -279,14 +296,19 @@ void RoomManager::LoadRoomFile(const std::string& file, int index) {
     hooks.opened = [this] { ++loadGeneration; };
     hooks.propertiesRead = [this](const RoomProperties& p) { loadingRoomProperties = p; };
     hooks.addTrack = [](const MusicTrackEntry& track) {
-        (void)track;
-        // TODO(wire): gMusicPlayer->AddTrack(track.file, track.alias, track.melody, track.track,
-        // track.loopStart, track.loop) once audio lands.
+        if (gMusicPlayer)
+            gMusicPlayer->AddTrack(track.file, track.alias, track.melody, track.track,
+                                   track.loopStart, track.loop);
     };
     hooks.object = [this](rapidxml::xml_node<>* element) { StageObject(element); };
 
     RoomFileReader reader(XmlFolder(), hooks);
-    if (!reader.Read(file, properties, previous)) return;
+    if (!reader.Read(file, properties, previous)) {
+        // The room still uses up its generation, so the rooms after it keep theirs and do not
+        // go live one room early.
+        ++loadGeneration;
+        return;
+    }
     std::lock_guard<std::mutex> lock(propertiesMutex_);
     loadedProperties_[index] = properties;
 }
@@ -299,14 +321,19 @@ void RoomManager::StageObject(rapidxml::xml_node<>* element) {
     object->roomGeneration = loadGeneration;
     object->pauseLevel = 0;
     object->persist = -1;
-    if (objectReader_)
-        objectReader_(*object, element);
-    else if (gObjectManager)
-        gObjectManager->LoadObject(*object, element);
+    try {
+        if (objectReader_)
+            objectReader_(*object, element);
+        else if (gObjectManager)
+            gObjectManager->LoadObject(*object, element);
+    } catch (...) {
+        Discard(std::move(object));
+        throw;
+    }
 
     if ((object->permanent || object->persist != -1) && IsDuplicate(*object)) {
         // Already there from an earlier room: its id goes to the next object.
-        object->DestroyComponents();
+        Discard(std::move(object));
         --objectIdCounter;
         return;
     }
@@ -320,14 +347,18 @@ bool RoomManager::IsDuplicate(const Object& object) {
     auto same = [&](const Object& other) {
         return other.name == object.name && (anyName || other.permanent);
     };
+    // Staged first: an object leaves the staged list only by moving to the live list, which
+    // happens under the staged lock, so it cannot slip between the two searches.
+    {
+        std::lock_guard<std::mutex> lock(stagedMutex_);
+        for (const auto& staged : staged_)
+            if (same(*staged)) return true;
+    }
     if (gObjectManager) {
         std::lock_guard<std::mutex> lock(gObjectManager->ListMutex());
         for (const auto& live : gObjectManager->live)
             if (same(*live)) return true;
     }
-    std::lock_guard<std::mutex> lock(stagedMutex_);
-    for (const auto& staged : staged_)
-        if (same(*staged)) return true;
     return false;
 }
 

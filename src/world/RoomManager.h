@@ -70,6 +70,8 @@ public:
     void Advance();
     // Queues the room at the preload cursor for the loader and moves the cursor on.
     void QueueNextRoom();
+    // Appends a room file (relative to the XML folder) to the loader's queue.
+    void QueueFile(const std::string& file) { loader_.Queue(file); }
     // Empties everything that belongs to rooms (textures and sounds go later, by generation).
     void Clear();
     // Stops the loader thread and releases everything; clears gRoomManager.
@@ -114,6 +116,10 @@ private:
     void StageObject(rapidxml::xml_node<>* element);
     bool IsDuplicate(const Object& object);
     void DestroyStaged();
+    void DestroyDiscarded();
+    // Empties a list guarded by the staged lock and destroys its objects outside the lock.
+    void DestroyAll(std::vector<std::unique_ptr<Object>>& list);
+    void Discard(std::unique_ptr<Object> object);
     std::string XmlFolder() const;
 
     RoomLoader loader_;
@@ -122,6 +128,9 @@ private:
 
     std::mutex stagedMutex_;
     std::vector<std::unique_ptr<Object>> staged_;  // loaded, not live yet, in load order
+    // Objects the loader dropped (duplicates, failed loads): destroyed on the main thread, where
+    // their components' shutdowns may reach the message manager.
+    std::vector<std::unique_ptr<Object>> discarded_;
 
     // Properties the loader read, waiting to be copied into their room's record by the main
     // thread (the only writer of the room list).

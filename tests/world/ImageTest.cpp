@@ -131,6 +131,19 @@ TEST(Decode, PremultipliesEveryPixelOfAnRGBAImage) {
     SDL_FreeSurface(image);
 }
 
+TEST(Decode, JpegBecomesOpaqueRGBA) {
+    ScratchFolder folder;
+    WriteFile(folder.path() + "grey.jpg", EncodeGreyJpeg(3, 2, 200));
+    SDL_Surface* image = DecodeImage(folder.path() + "grey.jpg", false);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->w, 3);
+    EXPECT_EQ(image->h, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_THAT(PixelAt(image, x, y), ElementsAre(200, 200, 200, 255));
+    SDL_FreeSurface(image);
+}
+
 TEST(Decode, MiddlePixelsOfPaddedRowsAreInPlace) {
     ScratchFolder folder;
     WriteFile(folder.path() + "rgb.png", EncodePng(Rgb()));

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "WorldTestSupport.h"
+#include "audio/MusicPlayer.h"
 #include "engine/Dostep.h"
 #include "engine/Error.h"
 #include "engine/MessageManager.h"
@@ -43,12 +44,22 @@ public:
         startThread = std::this_thread::get_id();
         ++starts;
     }
+    void Shutdown() override {
+        std::lock_guard<std::mutex> lock(shutdownMutex);
+        shutdowns.emplace_back(owner->name, std::this_thread::get_id());
+    }
+
+    static std::mutex shutdownMutex;
+    static std::vector<std::pair<std::string, std::thread::id>> shutdowns;
 
     std::thread::id resetThread, readThread, startThread;
     float seenOriginX = -1;
     std::vector<unsigned> textures, sounds;
     int starts = 0;
 };
+
+std::mutex Probe::shutdownMutex;
+std::vector<std::pair<std::string, std::thread::id>> Probe::shutdowns;
 
 // Applies an element as the object manager does, then reads the Probe elements it skips.
 void ReadWithProbes(Object& object, rapidxml::xml_node<>* element) {
@@ -65,6 +76,7 @@ void ReadWithProbes(Object& object, rapidxml::xml_node<>* element) {
 class RoomsTest : public testing::Test {
 protected:
     void SetUp() override {
+        Probe::shutdowns.clear();
         for (const char* name : {"shared.png", "alpha.png", "beta.png"})
             WriteFile(images.path() + name, EncodePng(SmallRGBA()));
         WriteFile(images.path() + "ding.wav", "RIFF");
@@ -90,8 +102,7 @@ protected:
     }
     // Lets the loader finish everything queued, serving its uploads.
     void LetLoaderFinish() {
-        rooms.Loader().HoldIdle([&] { backend.UploadPending(rooms.Resources()); });
-        rooms.Loader().Resume();
+        rooms.Loader().WaitUntilDone([&] { backend.UploadPending(rooms.Resources()); });
     }
     Probe* ProbeOf(const std::string& name) {
         Object* object = objects.FindByName(name);
@@ -162,8 +173,13 @@ TEST_F(RoomsTest, NextRoomIsPreloadedAndStagedUntilEntered) {
     Probe* betaOne = ProbeOf("betaOne");
     ASSERT_NE(betaOne, nullptr);
     EXPECT_EQ(betaOne->starts, 1);
-    // The duplicate's id went to the next object.
+    // The duplicate's id went to the next object; it was destroyed here, not on the loader.
     EXPECT_EQ(objects.FindIdByName("betaOne"), 4);
+    EXPECT_THAT(Probe::shutdowns, testing::Contains(std::make_pair(std::string("player"),
+                                                                   std::this_thread::get_id())));
+    EXPECT_THAT(Probe::shutdowns,
+                testing::Each(testing::Field(&std::pair<std::string, std::thread::id>::second,
+                                             std::this_thread::get_id())));
     EXPECT_EQ(ProbeOf("player")->starts, 1);  // the first player, started once
 }
 
@@ -267,8 +283,8 @@ TEST_F(RoomsTest, JumpToTheCurrentRoomRebuildsEveryObjectWithIdsFromOne) {
 }
 
 TEST_F(RoomsTest, JumpWhileTheLoaderWaitsForAnUploadWithdrawsThatImage) {
+    backend.serveLimit = 2;  // alpha's two images; beta's then waits in the hand-off
     Load(0);
-    backend.serving = false;  // nothing draws: beta's image waits in the hand-off
     for (;;) {
         const uint64_t seen = rooms.Loader().wake.Count();
         SDL_Surface* waiting = nullptr;
@@ -282,6 +298,66 @@ TEST_F(RoomsTest, JumpWhileTheLoaderWaitsForAnUploadWithdrawsThatImage) {
     EXPECT_THAT(LiveNames(), ElementsAre("alphaOne", "alphaTwo", "player"));
     EXPECT_EQ(backend.CreatedCount(), created);
     EXPECT_EQ(rooms.GetGLTexture(3), 0u);  // beta.png's first record is gone
+}
+
+TEST_F(RoomsTest, UnloadRequestRetiresThePreviousRoomAtOnce) {
+    Load(0);
+    rooms.pendingAdvances = 1;
+    rooms.PerFrame();
+    Step();
+    ASSERT_NE(objects.FindByName("alphaOne"), nullptr);  // kept one room behind
+    rooms.unloadRequest = true;                          // the camera's glide into beta has ended
+    rooms.PerFrame();
+    Step();
+    EXPECT_FALSE(rooms.unloadRequest);
+    EXPECT_THAT(LiveNames(), ElementsAre("player", "betaOne", "lingering"));
+}
+
+TEST_F(RoomsTest, ReloadAfterAModeChangeKeepsIdsAndGivesNewNames) {
+    Load(0);
+    LetLoaderFinish();
+    const unsigned id = ProbeOf("alphaOne")->textures[0];
+    const unsigned before = rooms.GetGLTexture(id);
+    rooms.ReloadTextures();
+    EXPECT_NE(rooms.GetGLTexture(id), 0u);
+    EXPECT_NE(rooms.GetGLTexture(id), before);
+    EXPECT_EQ(ProbeOf("alphaOne")->textures[0], id);
+}
+
+TEST_F(RoomsTest, RoomMusicIsStampedWithItsRoomAndUnloadedWithIt) {
+    Orvane::MusicPlayer music;
+    music.SetOn(true);
+    Orvane::gMusicPlayer = &music;
+    Load(0);
+    std::vector<std::pair<std::string, int>> tracks;
+    for (const auto& t : music.Tracks())
+        tracks.emplace_back(t.file, t.generation);
+    EXPECT_THAT(tracks, ElementsAre(std::make_pair(std::string("music_loop.ogg"), 1),
+                                    std::make_pair(std::string("other.ogg"), 1)));
+    testing::internal::CaptureStdout();
+    rooms.pendingAdvances = 2;  // gamma: alpha's generation is retired with its tracks
+    rooms.PerFrame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(music.Tracks().empty());
+    Orvane::gMusicPlayer = nullptr;
+}
+
+TEST_F(RoomsTest, WithTheEditorsZeroPreloadAJumpStillEntersItsRoom) {
+    Load(0);
+    rooms.preloadAhead = 0;
+    rooms.keepBehind = 0;
+    rooms.jumpRequest = 1;
+    rooms.PerFrame();
+    EXPECT_EQ(rooms.CurrentRoomName(), "beta");
+    EXPECT_THAT(LiveNames(), ElementsAre("player", "betaOne", "lingering"));
+    testing::internal::CaptureStdout();
+    rooms.pendingAdvances = 1;  // beta goes at once with nothing kept behind
+    rooms.PerFrame();
+    testing::internal::GetCapturedStdout();
+    Step();
+    EXPECT_EQ(rooms.CurrentRoomName(), "gamma");
+    EXPECT_EQ(objects.FindByName("betaOne"), nullptr);
+    EXPECT_NE(objects.FindByName("lingering"), nullptr);  // persists one room longer
 }
 
 TEST_F(RoomsTest, RequestJumpByNameTakesTheFirstOfTheName) {
@@ -328,6 +404,7 @@ TEST_F(ScratchWorldTest, MissingAndMalformedRoomFilesAreReportedAndPlayGoesOn) {
     EXPECT_THAT(err, HasSubstr(folder.path() + "r1.xml"));
     EXPECT_THAT(err, HasSubstr(folder.path() + "r2.xml"));
     EXPECT_EQ(rooms.currentRoom, 2);
+    EXPECT_EQ(objects.FindByName("last"), nullptr);  // not a room early
     rooms.pendingAdvances = 1;
     rooms.PerFrame();
     EXPECT_EQ(rooms.currentRoom, 3);

@@ -272,6 +272,24 @@ TEST(RoomFile, MissingOrMalformedRoomFileIsReportedAndChangesNothing) {
     }
 }
 
+TEST(RoomFile, MissingArtFileIsReportedAndTheRoomStillLoads) {
+    ScratchFolder folder;
+    WriteFile(folder.path() + "Room.xml",
+              "<Room><Properties><P key=\"editorArtsFile\">NoArt.xml</P>"
+              "<P key=\"boundRight\">10</P></Properties>"
+              "<Objects><O name=\"kept\"/></Objects></Room>");
+    ReadLog log;
+    RoomFileReader reader(folder.path(), Recording(log));
+    RoomProperties p;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(reader.Read("Room.xml", p, nullptr));
+    testing::internal::GetCapturedStdout();
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(folder.path() + "NoArt.xml"));
+    EXPECT_EQ(p.boundRight, 10);
+    EXPECT_THAT(log.events, ElementsAre("properties", "object:kept"));
+}
+
 TEST(RoomFile, AbortStopsAtTheNextElement) {
     ReadLog log;
     RoomFileHooks hooks = Recording(log);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -102,6 +103,62 @@ inline std::string EncodePng(const PngSpec& spec) {
     return png;
 }
 
+// A baseline greyscale JPEG of one uniform grey level (one 8 x 8 block holds it all): the DC
+// coefficient carries the level, every AC coefficient is zero.
+inline std::string EncodeGreyJpeg(int width, int height, int level) {
+    auto segment = [](std::string& out, uint8_t marker, const std::string& body) {
+        out += '\xFF';
+        out += static_cast<char>(marker);
+        const size_t n = body.size() + 2;
+        out += static_cast<char>(n >> 8);
+        out += static_cast<char>(n & 0xFF);
+        out += body;
+    };
+    const int dc = 8 * (level - 128);  // with every quantiser 1
+    int category = 0;
+    while ((1 << category) <= std::abs(dc))
+        ++category;
+    const unsigned bits = dc >= 0 ? dc : dc + (1 << category) - 1;
+    // Code "0" for the DC category, its bits, code "0" for end-of-block, then 1s to the byte.
+    uint64_t stream = 0;
+    int length = 0;
+    auto put = [&](unsigned value, int n) {
+        stream = (stream << n) | value;
+        length += n;
+    };
+    put(0, 1);
+    put(bits, category);
+    put(0, 1);
+    while (length % 8)
+        put(1, 1);
+    std::string data;
+    for (int shift = length - 8; shift >= 0; shift -= 8) {
+        data += static_cast<char>((stream >> shift) & 0xFF);
+        if (static_cast<uint8_t>(data.back()) == 0xFF) data += '\0';
+    }
+
+    std::string out = "\xFF\xD8";
+    segment(out, 0xDB, std::string(1, '\0') + std::string(64, '\1'));
+    std::string frame = "\x08";
+    frame += static_cast<char>(height >> 8);
+    frame += static_cast<char>(height & 0xFF);
+    frame += static_cast<char>(width >> 8);
+    frame += static_cast<char>(width & 0xFF);
+    frame += std::string("\x01\x01\x11\x00", 4);
+    segment(out, 0xC0, frame);
+    auto table = [](uint8_t classAndId, uint8_t symbol) {
+        std::string t(1, static_cast<char>(classAndId));
+        t += '\1';  // one code of length 1
+        t += std::string(15, '\0');
+        t += static_cast<char>(symbol);
+        return t;
+    };
+    segment(out, 0xC4, table(0x00, static_cast<uint8_t>(category)));
+    segment(out, 0xC4, table(0x10, 0x00));
+    segment(out, 0xDA, std::string("\x01\x01\x00\x00\x3F\x00", 6));
+    return out + data + "\xFF\xD9";
+}
+
 inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -141,9 +198,12 @@ public:
         : imageFolder_(std::move(imageFolder)), audioFolder_(std::move(audioFolder)) {}
 
     void UploadPending(Orvane::ResourceStore& store) override {
-        if (serving) store.ServeUpload();
+        if (serveLimit >= 0 && served >= serveLimit) return;
+        if (store.ServeUpload()) ++served;
     }
-    std::atomic<bool> serving{true};  // false: images wait in the hand-off
+    // Uploads served before images are left waiting in the hand-off; -1 for no limit.
+    std::atomic<int> serveLimit{-1};
+    std::atomic<int> served{0};
     unsigned CreateTexture(SDL_Surface* rgba, bool is3D) override {
         std::lock_guard<std::mutex> lock(mutex_);
         createThreads.push_back(std::this_thread::get_id());
