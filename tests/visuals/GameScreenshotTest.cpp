@@ -144,8 +144,7 @@ void SavePpm(const Shot& s, const char* path) {
 
 }  // namespace
 
-// Enabled once the main loop draws through the renderer and the rooms ship their world file.
-TEST(GameScreenshot, DISABLED_ShippedRoomsShowLetterboxed) {
+TEST(GameScreenshot, ShippedRoomsShowLetterboxed) {
     const char* displayName = std::getenv("DISPLAY");
     if (!displayName) GTEST_SKIP() << "needs a display: run under xvfb-run";
     Xlib x;
