@@ -1,15 +1,68 @@
 #pragma once
+// The OpenGL window and its video mode. A change is requested by writing the request fields
+// (commands, menus) and applied once per frame, between object drawing and rendering.
+
+#include <string>
+
+struct SDL_Surface;
 
 namespace Orvane {
 
-// The OpenGL window and its video mode.
+// The sizes the engine's settings block keeps for the window.
+struct VideoSize {
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned windowedWidth = 0;  // size to come back to when leaving fullscreen
+    unsigned windowedHeight = 0;
+    bool fullscreen = false;
+};
+
+// Desktop height / width; 0 when the desktop size is unknown.
+float DesktopAspect(unsigned desktopWidth, unsigned desktopHeight);
+// Height with the desktop's proportions for this width (the height itself when the aspect
+// is unknown).
+unsigned FullscreenHeight(unsigned width, unsigned height, float aspect);
+// The mode at start-up: the desktop size on the first run, in the desktop's proportions
+// when fullscreen on the first run.
+VideoSize StartupVideoSize(VideoSize settings, bool firstRun, unsigned desktopWidth,
+                           unsigned desktopHeight);
+// The mode after a change request: a new size when both pending values are non-zero; a
+// fullscreen mode has the desktop's proportions; leaving fullscreen restores the window size.
+VideoSize RequestedVideoSize(const VideoSize& current, unsigned pendingWidth,
+                             unsigned pendingHeight, bool requestedFullscreen, float aspect);
+
 class Window {
 public:
+    float aspect = 0.0f;
+    unsigned desktopWidth = 0;
+    unsigned desktopHeight = 0;
+    SDL_Surface* screen = nullptr;
     bool fullscreen = false;
     bool changeRequested = false;
     bool requestedFullscreen = false;
     unsigned pendingWidth = 0;
     unsigned pendingHeight = 0;
+    std::string iconPath = "Data/Icon.bmp";
+
+    // Starts SDL, sets the icon and caption and opens the window in the settings' mode.
+    // Throws Orvane::Error when SDL's video or the mode cannot be had.
+    void Init();
+    // Does nothing unless a change is requested. A mode that cannot be set falls back to the
+    // one in force; when that fails too it throws Orvane::Error.
+    void ApplyPendingMode();
+    // Frees the icon, shows the cursor, shuts the image library and SDL down.
+    void Shutdown();
+
+    static constexpr unsigned kVideoFlags = 0x7;  // hardware surface, OpenGL, async blit
+    static constexpr unsigned kFullscreenFlag = 0x80000000u;
+
+private:
+    bool SetMode(const VideoSize& size);
+    void LoadIcon();
+    void ApplyToSettings(const VideoSize& size) const;
+    VideoSize FromSettings() const;
+
+    SDL_Surface* icon_ = nullptr;
 };
 
 extern Window* gWindow;

@@ -27,3 +27,13 @@ struct DrawCommand {
     float lightX = 0, lightY = 0;
     bool additive = false;
 };
+
+enum DrawKind { kFlatQuad = 0, kLine = 1, kTexturedQuad = 2, kOutline = 3 };
+
+inline bool IsLineLike(const DrawCommand& c) {
+    return (c.kind & 1) != 0;
+}
+
+// The draw order: lines and outlines after everything else, then far to near, then grouped
+// by texture, bump texture and tint so that state changes are rare. True when a goes first.
+bool DrawCommandBefore(const DrawCommand* a, const DrawCommand* b);

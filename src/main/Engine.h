@@ -25,8 +25,18 @@ class Engine : public EngineState {
 public:
     explicit Engine(const std::string& defaultSettingsPath);
 
-    // Start-up, main loop and shutdown; returns when the loop ends.
-    void Run();
+    struct RunOptions {
+        bool debug = false;  // start in debug mode
+    };
+
+    // Start-up, main loop and shutdown. Returns the process exit status: 0 after a normal
+    // shutdown, 1 when an error ended the run.
+    int Run();
+    int Run(const RunOptions& options);
+
+    // Every subsystem's global pointer at its member, or all cleared (the engine's last).
+    void SetGlobals();
+    void ClearGlobals();
 
     // Subsystems, constructed in this order and destroyed in reverse.
     FrameClock frameClock;
@@ -43,6 +53,12 @@ public:
     DostepSequencer sequencer;
     Editor editor;
     Logger logger;
+
+private:
+    void StartUp(const RunOptions& options);
+    void ShutDown();
+    void EndWithError(const std::string& message, const std::string& caller,
+                      const std::string& fullPath);
 };
 
 }  // namespace Orvane

@@ -1,7 +1,26 @@
+#include <cstdio>
+#include <string>
+
+#include "engine/MainLoop.h"
+#include "main/CommandLine.h"
 #include "main/Engine.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    Orvane::CommandLine options;
+    std::string error;
+    if (!options.Parse(argc, argv, error)) {
+        std::fprintf(stderr, "glimmets: %s\n%s", error.c_str(), Orvane::Usage());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", Orvane::Usage());
+        return 0;
+    }
+    Orvane::InstallStopSignals();
+    if (options.headless) return Orvane::RunHeadless(options);
+
     Orvane::Engine engine("Data/defaultConfig.xml");
-    engine.Run();
-    return 0;
+    Orvane::Engine::RunOptions run;
+    run.debug = options.debug;
+    return engine.Run(run);
 }

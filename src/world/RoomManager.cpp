@@ -1,5 +1,320 @@
 #include "world/RoomManager.h"
 
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "audio/Audio.h"
+#include "audio/MusicPlayer.h"
+#include "engine/Dostep.h"
+#include "engine/EngineState.h"
+#include "engine/FrameClock.h"
+#include "engine/MessageManager.h"
+#include "engine/Object.h"
+#include "engine/ObjectManager.h"
+#include "graphics/Graphics.h"
+#include "logging/Logger.h"
+#include "world/RoomFile.h"
+#include "world/WorldFile.h"
+
 namespace Orvane {
+
 RoomManager* gRoomManager = nullptr;
+
+RoomManager::RoomManager() : store_(loadGeneration, loader_.abort, loader_.wake) {}
+
+RoomManager::~RoomManager() {
+    // Normally Shutdown has run; a manager dropped without it must still not leave its thread.
+    loader_.abort = true;
+    store_.WakeAbortedUpload();
+    loader_.Stop();
+    if (gRoomManager == this) gRoomManager = nullptr;
 }
+
+std::string RoomManager::XmlFolder() const {
+    if (gObjectManager) return gObjectManager->xmlFolder;
+    return gEngine ? gEngine->xmlFolder : std::string();
+}
+
+const RoomProperties* RoomManager::NextRoomProperties() const {
+    const int next = currentRoom + 1;
+    if (next < 0 || next >= static_cast<int>(rooms.size())) return nullptr;
+    return &rooms[next].properties;
+}
+
+void RoomManager::Init() {
+    currentGeneration = 0;
+    preloadAhead = 1;
+    keepBehind = 1;
+    loadGeneration = 0;
+    objectIdCounter = 0;
+    pendingAdvances = 0;
+    jumpRequest = -1;
+    unloadRequest = false;
+    store_.SetMainThread(std::this_thread::get_id());
+    loader_.Start([this](const std::string& file, int index) { LoadRoomFile(file, index); });
+    gRoomManager = this;
+}
+
+void RoomManager::LoadWorld(const std::string& file, int start) {
+    Clear();
+    rooms.clear();
+    {
+        std::lock_guard<std::mutex> lock(propertiesMutex_);
+        loadedProperties_.clear();
+    }
+    WorldChain chain = ReadWorldFile(ResolvePath(XmlFolder(), file));
+    rooms = std::move(chain.rooms);
+    if (start == -1) {
+        LayOutRooms(rooms, XmlFolder());
+        start = chain.startIndex;
+    }
+    if (start < 0 || start >= static_cast<int>(rooms.size())) return;  // no room entered
+    JumpTo(start);
+}
+
+void RoomManager::PerFrame() {
+    loader_.RethrowError();
+    ApplyLoadedProperties();
+    while (pendingAdvances > 0) {
+        --pendingAdvances;
+        jumpRequest = -1;
+        Advance();
+    }
+    if (jumpRequest != -1) {
+        const int target = jumpRequest;
+        JumpTo(target);
+        jumpRequest = -1;
+    }
+    if (unloadRequest) {
+        unloadRequest = false;
+        if (currentGeneration > 1) RetireUpTo(currentGeneration - 1);
+    }
+    if (loader_.TakeRoomLoadedSignal()) {
+        const int g = currentGeneration - keepBehind - 1;
+        if (g > 0) UnloadResources(g);
+    }
+    if (gLogger) {
+        // TODO(wire): heatmaps once logging lands: when gLogger->heatmapSwitch and not
+        // gLogger->heatmapsLoaded, print "Loading heatmaps...", then per room "Loading " + name
+        // and gLogger->LoadHeatmap(name); "Finished loading heatmaps."; heatmapsLoaded = true;
+        // gLogger->ReleaseHttp().
+    }
+}
+
+void RoomManager::JumpTo(int index) {
+    if (index < 0 || index >= static_cast<int>(rooms.size())) {
+        std::fprintf(stderr, "Room manager: no room %d to jump to (%zu rooms)\n", index,
+                     rooms.size());
+        return;
+    }
+    // TODO(wire): gGraphics->fadeLevel = 1 once render lands.
+    if (gFrameClock) gFrameClock->targetTimeScale = 1;
+    Clear();
+    loader_.SetRoomsLoaded(index - 1);
+    int queued = 0;
+    int cursor = index;
+    while (queued < preloadAhead && cursor < static_cast<int>(rooms.size())) {
+        loader_.Queue(rooms[cursor].dataFile);
+        ++cursor;
+        ++queued;
+    }
+    preloadCursor = cursor;
+    currentRoom = index - 1;
+    currentGeneration = loadGeneration;
+    Advance();
+}
+
+void RoomManager::Advance() {
+    if (currentRoom + 1 >= static_cast<int>(rooms.size())) return;
+    ++currentGeneration;
+    ++currentRoom;
+    QueueNextRoom();
+    // TODO(wire): gLogger->EnterRoom(CurrentRoomName()) once logging lands.
+    WaitForRoom(currentRoom);
+    ApplyLoadedProperties();
+    StartStagedObjects();
+    const int g = currentGeneration - keepBehind - 1;
+    if (g > 0) RetireUpTo(g);
+}
+
+void RoomManager::QueueNextRoom() {
+    if (preloadCursor < 0 || preloadCursor >= static_cast<int>(rooms.size())) return;
+    loader_.Queue(rooms[preloadCursor].dataFile);
+    ++preloadCursor;
+}
+
+void RoomManager::ServeUploads() { store_.Backend().UploadPending(store_); }
+
+void RoomManager::WaitForRoom(int index) {
+    loader_.WaitForRoom(index, [this] { ServeUploads(); });
+}
+
+void RoomManager::StartStagedObjects() {
+    std::vector<Object*> moved;
+    {
+        std::lock_guard<std::mutex> lock(stagedMutex_);
+        size_t taken = 0;
+        while (taken < staged_.size() && staged_[taken]->roomGeneration <= currentGeneration) {
+            Object* object = staged_[taken].release();
+            moved.push_back(object);
+            if (gObjectManager)
+                gObjectManager->AddLive(object);
+            else
+                delete object;  // nowhere to live
+            ++taken;
+        }
+        staged_.erase(staged_.begin(), staged_.begin() + taken);
+    }
+    if (!gObjectManager) return;
+    // Start runs without the staged lock: the loader may stage the next room meanwhile.
+    for (Object* object : moved) object->Start();
+}
+
+void RoomManager::RetireUpTo(int generation) {
+    if (gObjectManager) gObjectManager->MarkExpired(generation);
+    // TODO(wire): gMusicPlayer->UnloadTracks(generation) once audio lands.
+}
+
+void RoomManager::ApplyLoadedProperties() {
+    std::lock_guard<std::mutex> lock(propertiesMutex_);
+    for (auto& [index, properties] : loadedProperties_)
+        if (index >= 0 && index < static_cast<int>(rooms.size()))
+            rooms[index].properties = properties;
+    loadedProperties_.clear();
+}
+
+void RoomManager::Clear() {
+    loader_.abort = true;
+    store_.WakeAbortedUpload();
+    loader_.ClearQueue();
+    loader_.HoldIdle([this] { ServeUploads(); });
+    loader_.abort = false;
+    objectIdCounter = 0;
+    DestroyStaged();
+    ApplyLoadedProperties();
+    loader_.Resume();
+
+    if (gObjectManager) {
+        gObjectManager->MarkExpired(-1);
+        gObjectManager->MarkPermanent();
+        gObjectManager->Purge();
+    }
+    // TODO(wire): gMusicPlayer->UnloadTracks(loadGeneration) and gAudio->StopAllChannels()
+    // once audio lands.
+    if (gMessageManager) gMessageManager->Clear();
+    if (gSequencer) gSequencer->Clear();
+}
+
+void RoomManager::DestroyStaged() {
+    std::vector<std::unique_ptr<Object>> doomed;
+    {
+        std::lock_guard<std::mutex> lock(stagedMutex_);
+        doomed.swap(staged_);
+    }
+    for (auto& object : doomed) object->DestroyComponents();
+}
+
+void RoomManager::Shutdown() {
+    Clear();
+    loader_.Stop();
+    if (gObjectManager) gObjectManager->MarkExpired(-1);
+    // TODO(wire): gMusicPlayer->UnloadTracks(loadGeneration) once audio lands.
+    UnloadResources(loadGeneration);
+    if (gRoomManager == this) gRoomManager = nullptr;
+}
+
+void RoomManager::RequestJumpByName(const std::string& name) {
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        if (rooms[i].name == name) {
+            jumpRequest = static_cast<int>(i);
+            return;
+        }
+    }
+}
+
+void RoomManager::ReloadTextures() {
+    // A pending upload is served first, so the loader can reach its idle point.
+    loader_.HoldIdle([this] { ServeUploads(); });
+    store_.ReloadTextures();
+    loader_.Resume();
+}
+
+size_t RoomManager::StagedCount() {
+    std::lock_guard<std::mutex> lock(stagedMutex_);
+    return staged_.size();
+}
+
+// --- Loader thread. ---
+
+void RoomManager::LoadRoomFile(const std::string& file, int index) {
+    RoomProperties properties;
+    const RoomProperties* previous = nullptr;
+    RoomProperties before;
+    if (index > 0) {
+        std::lock_guard<std::mutex> lock(propertiesMutex_);
+        auto staged = loadedProperties_.find(index - 1);
+        if (staged != loadedProperties_.end())
+            before = staged->second;
+        else if (index - 1 < static_cast<int>(rooms.size()))
+            before = rooms[index - 1].properties;
+        previous = &before;
+    }
+    RoomFileHooks hooks;
+    hooks.aborted = [this] { return loader_.abort.load(); };
+    hooks.opened = [this] { ++loadGeneration; };
+    hooks.propertiesRead = [this](const RoomProperties& p) { loadingRoomProperties = p; };
+    hooks.addTrack = [](const MusicTrackEntry& track) {
+        (void)track;
+        // TODO(wire): gMusicPlayer->AddTrack(track.file, track.alias, track.melody, track.track,
+        // track.loopStart, track.loop) once audio lands.
+    };
+    hooks.object = [this](rapidxml::xml_node<>* element) { StageObject(element); };
+
+    RoomFileReader reader(XmlFolder(), hooks);
+    if (!reader.Read(file, properties, previous)) return;
+    std::lock_guard<std::mutex> lock(propertiesMutex_);
+    loadedProperties_[index] = properties;
+}
+
+void RoomManager::StageObject(rapidxml::xml_node<>* element) {
+    auto object = std::make_unique<Object>();
+    object->id = ++objectIdCounter;
+    object->markedForDeletion = false;
+    object->permanent = false;
+    object->roomGeneration = loadGeneration;
+    object->pauseLevel = 0;
+    object->persist = -1;
+    if (objectReader_)
+        objectReader_(*object, element);
+    else if (gObjectManager)
+        gObjectManager->LoadObject(*object, element);
+
+    if ((object->permanent || object->persist != -1) && IsDuplicate(*object)) {
+        // Already there from an earlier room: its id goes to the next object.
+        object->DestroyComponents();
+        --objectIdCounter;
+        return;
+    }
+    if (object->persist == -1) object->persist = 0;
+    std::lock_guard<std::mutex> lock(stagedMutex_);
+    staged_.push_back(std::move(object));
+}
+
+bool RoomManager::IsDuplicate(const Object& object) {
+    const bool anyName = object.persist != -1;
+    auto same = [&](const Object& other) {
+        return other.name == object.name && (anyName || other.permanent);
+    };
+    if (gObjectManager) {
+        std::lock_guard<std::mutex> lock(gObjectManager->ListMutex());
+        for (const auto& live : gObjectManager->live)
+            if (same(*live)) return true;
+    }
+    std::lock_guard<std::mutex> lock(stagedMutex_);
+    for (const auto& staged : staged_)
+        if (same(*staged)) return true;
+    return false;
+}
+
+}  // namespace Orvane

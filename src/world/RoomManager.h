@@ -1,26 +1,46 @@
 #pragma once
 // Walks the chain of rooms: loads ahead on the loader thread, starts and retires rooms.
 
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include <rapidxml/rapidxml.hpp>
+
+#include "platform/audio/Handles.h"
+#include "world/ResourceStore.h"
+#include "world/RoomLoader.h"
 #include "world/RoomRecord.h"
+
+struct SDL_Surface;
 
 namespace Orvane {
 
+class Object;
+
 class RoomManager {
 public:
-    std::vector<RoomRecord> rooms;
+    std::vector<RoomRecord> rooms;  // written on the main thread only
     int currentRoom = 0;
     int currentGeneration = 0;
     int preloadCursor = 0;
     int preloadAhead = 1;
     int keepBehind = 1;
-    int loadGeneration = 0;
+    std::atomic<int> loadGeneration{0};  // raised by every room-file load (loader thread)
     RoomProperties loadingRoomProperties;  // properties of the room file being loaded
     int pendingAdvances = 0;
     int jumpRequest = -1;
     bool unloadRequest = false;
+    int objectIdCounter = 0;  // last object id given out by the loader
+
+    RoomManager();
+    ~RoomManager();
+    RoomManager(const RoomManager&) = delete;
+    RoomManager& operator=(const RoomManager&) = delete;
 
     std::string CurrentRoomName() const { return RoomName(currentRoom); }
     std::string RoomName(int index) const {
@@ -34,6 +54,78 @@ public:
                    ? rooms[currentRoom].properties
                    : none;
     }
+    // The room after the current one; none in the last room.
+    const RoomProperties* NextRoomProperties() const;
+
+    // Starts the loader thread and publishes gRoomManager.
+    void Init();
+    // Reads the world file (relative to the XML folder) and jumps to `start`; -1 lays out the
+    // rooms and starts in the world file's starting room.
+    void LoadWorld(const std::string& file, int start);
+    // Once per frame on the main thread: pending advances, jumps, retirements, releases.
+    void PerFrame();
+    // Reloads the chain from room `index`; returns once its objects are live and started.
+    void JumpTo(int index);
+    // Makes the next room current; returns once its objects are live and started.
+    void Advance();
+    // Queues the room at the preload cursor for the loader and moves the cursor on.
+    void QueueNextRoom();
+    // Empties everything that belongs to rooms (textures and sounds go later, by generation).
+    void Clear();
+    // Stops the loader thread and releases everything; clears gRoomManager.
+    void Shutdown();
+    // Jump request = the first room of that name; an unknown name does nothing.
+    void RequestJumpByName(const std::string& name);
+
+    // Resources by name; the same name gives the same id. Palettes are 3-D lookup tables.
+    unsigned LoadTexture(const std::string& name) { return store_.LoadTexture(name); }
+    unsigned LoadPalette(const std::string& name) { return store_.LoadPalette(name); }
+    unsigned LoadSound(const std::string& name, bool stream, bool loop) {
+        return store_.LoadSound(name, stream, loop);
+    }
+    unsigned GetGLTexture(unsigned id) { return store_.GetGLTexture(id); }
+    SoundHandle GetSound(unsigned id) { return store_.GetSound(id); }
+    // Main thread: the image waiting for its upload, if any, and the end of its upload.
+    bool PeekUpload(SDL_Surface*& surface, bool& is3D) { return store_.PeekUpload(surface, is3D); }
+    void CompleteUpload(unsigned glName) { store_.CompleteUpload(glName); }
+    // Re-creates every texture after a video-mode change (same ids, new GL names).
+    void ReloadTextures();
+    // Releases the textures and sounds of generations up to g.
+    void UnloadResources(int generation) { store_.UnloadResources(generation); }
+
+    // How an object element is applied to a new object; the object manager's LoadObject unless
+    // replaced (tests put probes in).
+    using ObjectReader = std::function<void(Object&, rapidxml::xml_node<>*)>;
+    void SetObjectReader(ObjectReader reader) { objectReader_ = std::move(reader); }
+
+    ResourceStore& Resources() { return store_; }
+    RoomLoader& Loader() { return loader_; }
+    size_t StagedCount();
+    // Loads one room file as room `index` into staged objects (loader thread; public for tests).
+    void LoadRoomFile(const std::string& file, int index);
+
+private:
+    void ServeUploads();
+    void WaitForRoom(int index);
+    void StartStagedObjects();
+    void RetireUpTo(int generation);
+    void ApplyLoadedProperties();
+    void StageObject(rapidxml::xml_node<>* element);
+    bool IsDuplicate(const Object& object);
+    void DestroyStaged();
+    std::string XmlFolder() const;
+
+    RoomLoader loader_;
+    ResourceStore store_;
+    ObjectReader objectReader_;
+
+    std::mutex stagedMutex_;
+    std::vector<std::unique_ptr<Object>> staged_;  // loaded, not live yet, in load order
+
+    // Properties the loader read, waiting to be copied into their room's record by the main
+    // thread (the only writer of the room list).
+    std::mutex propertiesMutex_;
+    std::map<int, RoomProperties> loadedProperties_;
 };
 
 extern RoomManager* gRoomManager;

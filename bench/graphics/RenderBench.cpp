@@ -1,0 +1,83 @@
+// CPU time per frame and draw calls for sprite-heavy frames. Needs a display: run under
+// xvfb-run. Arguments: sprites, textures, depth layers (0: every sprite its own depth).
+#include <GL/glew.h>
+#include <SDL/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "graphics/Graphics.h"
+
+namespace {
+
+bool OpenWindow() {
+    static bool open = false;
+    if (open) return true;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    open = SDL_SetVideoMode(1280, 720, 32, SDL_OPENGL) != nullptr;
+    if (!open) std::fprintf(stderr, "bench: %s\n", SDL_GetError());
+    return open;
+}
+
+unsigned SolidTexture(Orvane::Graphics& g, uint8_t shade) {
+    SDL_Surface* s =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 32, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+    auto* p = static_cast<uint8_t*>(s->pixels);
+    for (int i = 0; i < 32 * 32; ++i) {
+        p[i * 4] = shade;
+        p[i * 4 + 1] = 255 - shade;
+        p[i * 4 + 2] = 128;
+        p[i * 4 + 3] = 255;
+    }
+    const unsigned name = g.CreateTexture(s, false);
+    SDL_FreeSurface(s);
+    return name;
+}
+
+void Sprites(benchmark::State& state) {
+    if (!OpenWindow()) {
+        state.SkipWithError("no OpenGL window (run under xvfb-run)");
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    const int textureCount = static_cast<int>(state.range(1));
+    const int layers = static_cast<int>(state.range(2));
+    Orvane::Graphics graphics;
+    graphics.Init();
+    std::vector<unsigned> textures;
+    for (int i = 0; i < textureCount; ++i)
+        textures.push_back(SolidTexture(graphics, i * 30));
+
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> x(0, 1240), y(0, 680), angle(0, 360);
+    std::vector<DrawCommand> commands(count);
+    for (int i = 0; i < count; ++i) {
+        DrawCommand& c = commands[i];
+        c.kind = kTexturedQuad;
+        c.x = x(random);
+        c.y = y(random);
+        c.z = layers ? static_cast<float>(i % layers) : static_cast<float>(i);
+        c.width = c.height = 32;
+        c.pivotX = c.pivotY = 16;
+        c.rotation = angle(random);
+        c.texture = textures[random() % textures.size()];
+    }
+    for (auto _ : state) {
+        for (DrawCommand& c : commands)
+            graphics.queue.push_back(&c);
+        graphics.DrawFrame();
+        glFinish();
+    }
+    state.counters["draw_calls"] = graphics.drawCalls;
+}
+
+// CPU time is the benchmark's own measure (this thread); glFinish keeps GL work from piling up.
+BENCHMARK(Sprites)
+    ->ArgNames({"sprites", "textures", "layers"})
+    ->ArgsProduct({{1000, 10000}, {1, 8}, {4, 0}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "audio/SoundSource.h"
+
+#include "audio/Audio.h"
+#include "world/RoomManager.h"
+
+namespace Orvane {
+
+unsigned DirectSoundSource::Load(const std::string& name, bool stream, bool loop) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = ids_.find(name);
+        if (it != ids_.end()) return it->second;
+    }
+    const SoundHandle sound =
+        gAudio ? gAudio->CreateSound(gAudio->audioFolder + name, stream, loop) : SoundHandle{};
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto [it, added] = ids_.emplace(name, static_cast<unsigned>(sounds_.size() + 1));
+    if (added)
+        sounds_.push_back(sound);
+    else if (sound)
+        gAudio->system.ReleaseSound(sound);  // another thread loaded it meanwhile
+    return it->second;
+}
+
+SoundHandle DirectSoundSource::Get(unsigned id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return id >= 1 && id <= sounds_.size() ? sounds_[id - 1] : SoundHandle{};
+}
+
+namespace {
+
+// The room manager's resource store when it runs; straight through the audio system otherwise
+// (tools and tests without rooms).
+class RoomSoundSource : public SoundSource {
+public:
+    unsigned Load(const std::string& name, bool stream, bool loop) override {
+        return gRoomManager ? gRoomManager->LoadSound(name, stream, loop)
+                            : direct_.Load(name, stream, loop);
+    }
+    SoundHandle Get(unsigned id) override {
+        return gRoomManager ? gRoomManager->GetSound(id) : direct_.Get(id);
+    }
+
+private:
+    DirectSoundSource direct_;
+};
+
+}  // namespace
+
+SoundSource& RoomSounds() {
+    static RoomSoundSource source;
+    return source;
+}
+
+}  // namespace Orvane

@@ -1,0 +1,10 @@
+#pragma once
+// Marks an object whose Visual shows only while the level editor is open (guides, markers).
+
+#include "engine/Component.h"
+
+class EditorDraw : public Orvane::Component {
+public:
+    std::string Name() const override { return "EditorDraw"; }
+    void Start() override;
+};

@@ -1,0 +1,32 @@
+#include "visuals/TextureIds.h"
+
+#include <algorithm>
+
+#include "world/RoomManager.h"
+
+namespace Orvane {
+
+namespace {
+
+TextureSource* gSource = nullptr;
+
+}  // namespace
+
+void SetTextureSource(TextureSource* source) {
+    gSource = source;
+}
+
+unsigned LoadTexture(const std::string& name) {
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (gSource) return gSource->Load(path);
+    return gRoomManager ? gRoomManager->LoadTexture(path) : 0;
+}
+
+unsigned GLTextureOf(unsigned id) {
+    if (id == 0) return 0;
+    if (gSource) return gSource->GLName(id);
+    return gRoomManager ? gRoomManager->GetGLTexture(id) : 0;
+}
+
+}  // namespace Orvane

@@ -1,0 +1,64 @@
+#include "visuals/Visual.h"
+
+#include <cstdio>
+
+#include "engine/ComponentFactory.h"
+#include "engine/EngineState.h"
+#include "engine/MessageManager.h"
+#include "engine/Object.h"
+#include "engine/Spacial.h"
+
+namespace {
+
+bool EditorOpen() {
+    return Orvane::gEngine && Orvane::gEngine->editorOpen;
+}
+
+}  // namespace
+
+void Visual::Reset() {
+    drawnElsewhere = false;
+    sprite.spacial = owner ? owner->GetComponentAs<Spacial>("Spacial") : nullptr;
+    if (owner && !sprite.spacial) {
+        std::fprintf(stderr,
+                     "visual: object \"%s\" has no Spacial before its Visual; it is "
+                     "not drawn\n",
+                     owner->name.c_str());
+    }
+}
+
+void Visual::Read(rapidxml::xml_node<>* element) {
+    sprite.Read(element);
+}
+
+void Visual::Draw() {
+    if (!drawnElsewhere) sprite.Draw();
+}
+
+void Visual::HandleMessage(const Orvane::Message& message) {
+    if (message.type == Orvane::MessageType::Activate &&
+        !(owner && owner->GetComponent("EditorDraw"))) {
+        sprite.visible = true;
+    } else if (EditorOpen()) {
+        sprite.visible = true;
+    } else if (message.type == Orvane::MessageType::Deactivate) {
+        sprite.visible = false;
+    }
+}
+
+void Visual::Start() {
+    if (!owner || !owner->GetComponent("Activator") || EditorOpen()) return;
+    sprite.visible = false;
+    if (Orvane::gMessageManager) {
+        Orvane::gMessageManager->Subscribe(this, Orvane::MessageType::Activate);
+        Orvane::gMessageManager->Subscribe(this, Orvane::MessageType::Deactivate);
+    }
+}
+
+namespace Orvane {
+
+Component* MakeVisual() {
+    return new Visual;
+}
+
+}  // namespace Orvane

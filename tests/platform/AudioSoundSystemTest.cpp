@@ -1,0 +1,314 @@
+// The audio layer driven through its mixer, with no device: mixed samples are checked directly.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/SoundFile.h"
+#include "platform/audio/SoundSystem.h"
+
+namespace Orvane {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kRate = SoundSystem::kDefaultRate;
+
+// Mono float WAV whose sample i is Ramp(i), so every mixed sample tells its source frame.
+float Ramp(int64_t i) {
+    return static_cast<float>(i % 10000 + 1) / 16384.0f;
+}
+
+class SoundSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("orvane_audio_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        system.Init(SoundSystem::Output::Null, false);
+    }
+    void TearDown() override {
+        system.Shutdown();
+        fs::remove_all(dir);
+    }
+
+    std::string WriteRamp(const std::string& name, int64_t frames, int rate = kRate,
+                          SoundFormat format = SoundFormat::WavFloat) {
+        std::vector<float> samples(static_cast<size_t>(frames));
+        for (int64_t i = 0; i < frames; ++i)
+            samples[i] = Ramp(i);
+        const std::string path = (dir / name).string();
+        std::string error;
+        EXPECT_TRUE(WriteSoundFile(path, samples, 1, rate, format, error)) << error;
+        return path;
+    }
+
+    // Mixes frames and returns the left side.
+    std::vector<float> MixLeft(int frames) {
+        std::vector<float> out(static_cast<size_t>(frames) * 2);
+        system.Mix(out.data(), frames);
+        std::vector<float> left(frames);
+        for (int i = 0; i < frames; ++i)
+            left[i] = out[2 * i];
+        return left;
+    }
+
+    fs::path dir;
+    SoundSystem system;
+};
+
+TEST_F(SoundSystemTest, DecodesMonoToBothSidesWithItsLength) {
+    const SoundHandle sound = system.CreateSound(WriteRamp("a.wav", kRate / 2), false, false);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(system.SoundLengthMs(sound), 500u);
+    const ChannelHandle channel = system.Play(sound, false);
+    std::vector<float> out(64);
+    system.Mix(out.data(), 32);
+    for (int i = 0; i < 32; ++i) {
+        EXPECT_FLOAT_EQ(out[2 * i], Ramp(i));
+        EXPECT_FLOAT_EQ(out[2 * i + 1], Ramp(i));
+    }
+    EXPECT_TRUE(system.IsPlaying(channel));
+}
+
+TEST_F(SoundSystemTest, ReadsEveryFormat) {
+    struct Case {
+        const char* name;
+        SoundFormat format;
+    };
+    for (const Case& c : {Case{"a.ogg", SoundFormat::Ogg}, Case{"a.flac", SoundFormat::Flac},
+                          Case{"a.mp3", SoundFormat::Mp3}, Case{"a16.wav", SoundFormat::Wav16}}) {
+        const SoundHandle sound =
+            system.CreateSound(WriteRamp(c.name, kRate, kRate, c.format), false, false);
+        ASSERT_TRUE(sound) << c.name;
+        EXPECT_NEAR(system.SoundLengthMs(sound), 1000.0, 30.0) << c.name;
+        system.Play(sound, false);
+        float energy = 0.0f;
+        for (float v : MixLeft(4096))
+            energy += std::fabs(v);
+        EXPECT_GT(energy, 10.0f) << c.name;
+        system.ReleaseSound(sound);
+    }
+}
+
+TEST_F(SoundSystemTest, ResamplesToTheOutputRate) {
+    const SoundHandle sound =
+        system.CreateSound(WriteRamp("half.wav", kRate / 4, kRate / 2), false, false);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(system.SoundLengthMs(sound), 500u);
+    system.Play(sound, false);
+    const std::vector<float> left = MixLeft(200);
+    for (int i = 0; i + 1 < 200; i += 2) {
+        EXPECT_FLOAT_EQ(left[i], Ramp(i / 2));
+        EXPECT_FLOAT_EQ(left[i + 1], (Ramp(i / 2) + Ramp(i / 2 + 1)) / 2);
+    }
+}
+
+TEST_F(SoundSystemTest, MissingOrBrokenFileGivesNoSound) {
+    std::ofstream(dir / "bad.mp3") << "not a sound";
+    EXPECT_FALSE(system.CreateSound((dir / "none.wav").string(), false, false));
+    EXPECT_FALSE(system.CreateSound((dir / "bad.mp3").string(), false, false));
+    EXPECT_FALSE(system.CreateSound((dir / "none.ogg").string(), true, true));
+    EXPECT_FALSE(system.Play(SoundHandle{}, false));
+}
+
+TEST_F(SoundSystemTest, PausedChannelIsSilentUntilUnpaused) {
+    const ChannelHandle channel =
+        system.Play(system.CreateSound(WriteRamp("a.wav", kRate), false, false), true);
+    for (float v : MixLeft(1024))
+        ASSERT_EQ(v, 0.0f);
+    EXPECT_EQ(system.Position(channel), 0u);
+    system.SetPaused(channel, false);
+    EXPECT_FLOAT_EQ(MixLeft(1)[0], Ramp(0));
+}
+
+TEST_F(SoundSystemTest, VolumeScalesAndGroupMuteSilencesButAdvances) {
+    const int sfx = system.CreateGroup("sfx");
+    EXPECT_EQ(system.CreateGroup("sfx"), sfx);
+    EXPECT_EQ(system.FindGroup("music"), SoundSystem::kNoGroup);
+    const ChannelHandle channel =
+        system.Play(system.CreateSound(WriteRamp("a.wav", kRate), false, false), true);
+    system.SetChannelGroup(channel, sfx);
+    system.SetVolume(channel, 0.5f);
+    system.SetPaused(channel, false);
+    EXPECT_FLOAT_EQ(MixLeft(1)[0], Ramp(0) * 0.5f);
+
+    system.SetGroupMute(sfx, true);
+    EXPECT_TRUE(system.GroupMute(sfx));
+    for (float v : MixLeft(99))
+        ASSERT_EQ(v, 0.0f);
+    system.SetGroupMute(sfx, false);
+    EXPECT_FLOAT_EQ(MixLeft(1)[0], Ramp(100) * 0.5f);
+}
+
+TEST_F(SoundSystemTest, PositionIsExactAndSettable) {
+    const ChannelHandle channel =
+        system.Play(system.CreateSound(WriteRamp("a.wav", 2 * kRate), false, false), false);
+    MixLeft(SoundSystem::kBufferFrames * 10);
+    const double expectMs = SoundSystem::kBufferFrames * 10 * 1000.0 / kRate;
+    EXPECT_NEAR(system.Position(channel), expectMs, 1.0);
+
+    system.SetPosition(channel, 1000);
+    EXPECT_EQ(system.Position(channel), 1000u);
+    EXPECT_FLOAT_EQ(MixLeft(1)[0], Ramp(kRate));
+}
+
+TEST_F(SoundSystemTest, LoopContinuesFromItsLoopStart) {
+    const int64_t frames = kRate / 2;  // 500 ms
+    const ChannelHandle channel =
+        system.Play(system.CreateSound(WriteRamp("loop.wav", frames), false, true), false);
+    system.SetLoopPoints(channel, 200, 0);
+    const std::vector<float> left = MixLeft(static_cast<int>(frames) + 10);
+    const int64_t loopStart = kRate / 5;
+    EXPECT_FLOAT_EQ(left[frames - 1], Ramp(frames - 1));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FLOAT_EQ(left[frames + i], Ramp(loopStart + i));
+    EXPECT_TRUE(system.IsPlaying(channel));
+    EXPECT_EQ(system.Position(channel), static_cast<unsigned>((loopStart + 10) * 1000 / kRate));
+}
+
+TEST_F(SoundSystemTest, LoopWithoutPointsRepeatsTheWholeSound) {
+    const ChannelHandle channel =
+        system.Play(system.CreateSound(WriteRamp("loop.wav", 300), false, true), false);
+    const std::vector<float> left = MixLeft(700);
+    EXPECT_FLOAT_EQ(left[300], Ramp(0));
+    EXPECT_FLOAT_EQ(left[650], Ramp(50));
+    EXPECT_TRUE(system.IsPlaying(channel));
+}
+
+TEST_F(SoundSystemTest, FinishedSoundStopsAndItsHandleGoesStale) {
+    const SoundHandle sound = system.CreateSound(WriteRamp("short.wav", 1000), false, false);
+    const ChannelHandle channel = system.Play(sound, false);
+    const std::vector<float> left = MixLeft(1024);
+    EXPECT_FLOAT_EQ(left[999], Ramp(999));
+    EXPECT_EQ(left[1000], 0.0f);
+    EXPECT_FALSE(system.IsPlaying(channel));
+    EXPECT_EQ(system.PlayingCount(), 0);
+
+    // The freed slot is reused; the old handle must not reach the new channel.
+    const ChannelHandle next = system.Play(sound, false);
+    EXPECT_EQ(next.slot, channel.slot);
+    system.SetVolume(channel, 0.0f);
+    system.Stop(channel);
+    EXPECT_TRUE(system.IsPlaying(next));
+    EXPECT_FLOAT_EQ(MixLeft(1)[0], Ramp(0));
+}
+
+TEST_F(SoundSystemTest, ReleasedSoundEndsItsChannels) {
+    const SoundHandle sound = system.CreateSound(WriteRamp("a.wav", kRate), false, true);
+    const SoundHandle other = system.CreateSound(WriteRamp("b.wav", kRate), false, true);
+    const ChannelHandle a = system.Play(sound, false);
+    const ChannelHandle b = system.Play(sound, false);
+    const ChannelHandle c = system.Play(other, false);
+    system.ReleaseSound(sound);
+    EXPECT_FALSE(system.IsPlaying(a));
+    EXPECT_FALSE(system.IsPlaying(b));
+    EXPECT_TRUE(system.IsPlaying(c));
+    EXPECT_FALSE(system.SoundValid(sound));
+    EXPECT_FALSE(system.Play(sound, false));
+    EXPECT_FLOAT_EQ(MixLeft(1)[0], Ramp(0));
+    system.ReleaseSound(sound);  // twice is harmless
+    system.Update();
+}
+
+TEST_F(SoundSystemTest, AllChannelsBusyGivesNoChannel) {
+    const SoundHandle sound = system.CreateSound(WriteRamp("a.wav", 100), false, true);
+    for (int i = 0; i < SoundSystem::kMaxChannels; ++i)
+        ASSERT_TRUE(system.Play(sound, true));
+    EXPECT_FALSE(system.Play(sound, true));
+}
+
+TEST_F(SoundSystemTest, StreamPlaysLoopsAndSeeks) {
+    const int64_t frames = kRate;  // longer than the stream's ring
+    const SoundHandle sound = system.CreateSound(WriteRamp("s.wav", frames), true, true);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(system.SoundLengthMs(sound), 1000u);
+    const ChannelHandle channel = system.Play(sound, false);
+    // Nothing is decoded yet: silence, and the position waits for the data.
+    EXPECT_EQ(MixLeft(16)[0], 0.0f);
+    EXPECT_EQ(system.Position(channel), 0u);
+
+    system.SetLoopPoints(channel, 500, 0);
+    int64_t at = 0;
+    bool ok = true;
+    while (at < frames + 1000) {
+        system.ServiceStreams();
+        for (float v : MixLeft(SoundSystem::kBufferFrames)) {
+            const int64_t source = at < frames ? at : kRate / 2 + (at - frames);
+            ok = ok && v == Ramp(source);
+            ++at;
+        }
+    }
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(system.IsPlaying(channel));
+
+    system.SetPosition(channel, 250);
+    system.ServiceStreams();
+    EXPECT_FLOAT_EQ(MixLeft(1)[0], Ramp(kRate / 4));
+}
+
+TEST_F(SoundSystemTest, NonLoopingStreamEnds) {
+    const SoundHandle sound = system.CreateSound(WriteRamp("s.wav", 3000), true, false);
+    const ChannelHandle channel = system.Play(sound, false);
+    for (int i = 0; i < 4 && system.IsPlaying(channel); ++i) {
+        system.ServiceStreams();
+        MixLeft(SoundSystem::kBufferFrames);
+    }
+    EXPECT_FALSE(system.IsPlaying(channel));
+    system.Update();
+    system.ServiceStreams();
+}
+
+TEST_F(SoundSystemTest, NullOutputAdvancesInRealTime) {
+    double now = 10.0;
+    system.SetClock([&] { return now; });
+    const ChannelHandle channel =
+        system.Play(system.CreateSound(WriteRamp("a.wav", 2 * kRate), false, false), false);
+    system.Update();
+    now += 0.5;
+    system.Update();
+    EXPECT_EQ(system.Position(channel), 500u);
+    now += 0.25;
+    system.Update();
+    EXPECT_EQ(system.Position(channel), 750u);
+}
+
+TEST(SoundSystemDevice, DummyDriverRunsOnTheNullOutput) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SoundSystem system;
+    system.Init();
+    EXPECT_FALSE(system.DeviceOpen());
+    system.Update();
+    system.Shutdown();
+}
+
+// The loader creates sounds while the main thread plays and the stream thread decodes.
+TEST_F(SoundSystemTest, CreatingWhilePlayingIsSafe) {
+    SoundSystem threaded;
+    threaded.Init(SoundSystem::Output::Null, true);
+    const std::string path = WriteRamp("a.wav", 2000);
+    const SoundHandle stream = threaded.CreateSound(WriteRamp("s.wav", 20000), true, true);
+    std::thread loader([&] {
+        for (int i = 0; i < 20; ++i)
+            threaded.ReleaseSound(threaded.CreateSound(path, false, false));
+    });
+    std::vector<float> out(SoundSystem::kBufferFrames * 2);
+    for (int i = 0; i < 50; ++i) {
+        const ChannelHandle c = threaded.Play(stream, false);
+        threaded.SetPosition(c, 10);
+        threaded.Mix(out.data(), SoundSystem::kBufferFrames);
+        if (i % 3 == 0) threaded.Stop(c);
+        threaded.Update();
+    }
+    loader.join();
+    threaded.Shutdown();
+}
+
+}  // namespace
+}  // namespace Orvane

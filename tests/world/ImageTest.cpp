@@ -1,0 +1,211 @@
+// Decoding and conversion of every PNG pixel layout to premultiplied RGBA.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <SDL/SDL.h>
+
+#include "WorldTestSupport.h"
+#include "world/Image.h"
+
+using namespace worldtest;
+using Orvane::DecodeImage;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+struct DecodeCase {
+    const char* name;
+    PngSpec spec;
+    // Expected bytes R, G, B, A of pixels (0, 0) and (last x, last y), premultiplied.
+    std::vector<int> first, last;
+};
+
+PngSpec Grey() {
+    PngSpec s;
+    s.width = 3;  // 3 bytes a row: the decoded surface's rows are padded
+    s.height = 2;
+    s.colorType = kGrey;
+    s.pixels = {0, 100, 200, 10, 20, 250};
+    return s;
+}
+
+PngSpec GreyAlpha() {
+    PngSpec s;
+    s.width = 2;
+    s.height = 2;
+    s.colorType = kGreyAlpha;
+    s.pixels = {200, 255, 100, 0, 50, 128, 255, 51};
+    return s;
+}
+
+PngSpec Rgb() {
+    PngSpec s;
+    s.width = 3;  // 9 bytes a row, padded to 12 in the surface
+    s.height = 2;
+    s.colorType = kRGB;
+    s.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20, 30, 40, 50, 60, 70, 80, 90};
+    return s;
+}
+
+PngSpec Rgb16() {
+    PngSpec s;
+    s.width = 1;
+    s.height = 2;
+    s.colorType = kRGB;
+    s.bitDepth = 16;
+    s.pixels = {0xFF, 0xFF, 0x80, 0x00, 0x00, 0x00, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
+    return s;
+}
+
+PngSpec PaletteOpaque() {
+    PngSpec s;
+    s.width = 3;
+    s.height = 1;
+    s.colorType = kPalette;
+    s.palette = {10, 20, 30, 40, 50, 60};
+    s.pixels = {1, 0, 1};
+    return s;
+}
+
+PngSpec PaletteKeyed() {  // one fully transparent entry: a colour key
+    PngSpec s = PaletteOpaque();
+    s.trns = {255, 0};
+    return s;
+}
+
+PngSpec PaletteTranslucent() {  // a half-transparent entry: expanded to RGBA by the decoder
+    PngSpec s = PaletteOpaque();
+    s.trns = {128, 255};
+    s.pixels = {0, 1, 0};
+    return s;
+}
+
+PngSpec Rgba() {
+    PngSpec s = SmallRGBA();
+    return s;
+}
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
+class DecodeTest : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, GivesPremultipliedRGBAInByteOrder) {
+    const DecodeCase& c = GetParam();
+    ScratchFolder folder;
+    const std::string path = folder.path() + "image.png";
+    WriteFile(path, EncodePng(c.spec));
+
+    SDL_Surface* image = DecodeImage(path, false);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->w, c.spec.width);
+    EXPECT_EQ(image->h, c.spec.height);
+    EXPECT_EQ(image->format->BytesPerPixel, 4);
+    EXPECT_EQ(PixelAt(image, 0, 0), c.first);
+    EXPECT_EQ(PixelAt(image, image->w - 1, image->h - 1), c.last);
+    SDL_FreeSurface(image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryLayout, DecodeTest,
+    testing::Values(DecodeCase{"grey", Grey(), {0, 0, 0, 255}, {250, 250, 250, 255}},
+                    DecodeCase{"greyAlpha", GreyAlpha(), {200, 200, 200, 255}, {51, 51, 51, 51}},
+                    DecodeCase{"rgb", Rgb(), {1, 2, 3, 255}, {70, 80, 90, 255}},
+                    DecodeCase{"rgb16", Rgb16(), {255, 128, 0, 255}, {0x12, 0x56, 0x9A, 255}},
+                    DecodeCase{"palette", PaletteOpaque(), {40, 50, 60, 255}, {40, 50, 60, 255}},
+                    DecodeCase{"paletteKeyed", PaletteKeyed(), {0, 0, 0, 0}, {0, 0, 0, 0}},
+                    DecodeCase{"paletteTranslucent", PaletteTranslucent(), {5, 10, 15, 128},
+                               {5, 10, 15, 128}},
+                    DecodeCase{"rgba", Rgba(), {255, 0, 0, 255}, {255, 255, 255, 255}}),
+    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+
+TEST(Decode, PremultipliesEveryPixelOfAnRGBAImage) {
+    ScratchFolder folder;
+    WriteFile(folder.path() + "a.png", EncodePng(SmallRGBA()));
+    SDL_Surface* image = DecodeImage(folder.path() + "a.png", false);
+    ASSERT_NE(image, nullptr);
+    EXPECT_THAT(PixelAt(image, 1, 0), ElementsAre(0, 200 * 128 / 255, 0, 128));
+    EXPECT_THAT(PixelAt(image, 0, 1), ElementsAre(0, 0, 0, 0));
+    SDL_FreeSurface(image);
+}
+
+TEST(Decode, MiddlePixelsOfPaddedRowsAreInPlace) {
+    ScratchFolder folder;
+    WriteFile(folder.path() + "rgb.png", EncodePng(Rgb()));
+    SDL_Surface* image = DecodeImage(folder.path() + "rgb.png", false);
+    ASSERT_NE(image, nullptr);
+    EXPECT_THAT(PixelAt(image, 1, 0), ElementsAre(4, 5, 6, 255));
+    EXPECT_THAT(PixelAt(image, 0, 1), ElementsAre(10, 20, 30, 255));
+    EXPECT_THAT(PixelAt(image, 1, 1), ElementsAre(40, 50, 60, 255));
+    SDL_FreeSurface(image);
+}
+
+TEST(Decode, PaletteOfRightShapeIsKeptUnpremultiplied) {
+    PngSpec spec;  // N = 2: 2 pixels wide, 4 rows
+    spec.width = 2;
+    spec.height = 4;
+    spec.colorType = kRGBA;
+    spec.pixels.assign(2 * 4 * 4, 0);
+    spec.pixels[0] = 200;
+    spec.pixels[3] = 100;  // alpha 100 would halve the colour if premultiplied
+    ScratchFolder folder;
+    WriteFile(folder.path() + "Palette_x.png", EncodePng(spec));
+    SDL_Surface* image = DecodeImage(folder.path() + "Palette_x.png", true);
+    ASSERT_NE(image, nullptr);
+    EXPECT_THAT(PixelAt(image, 0, 0), ElementsAre(200, 0, 0, 100));
+    SDL_FreeSurface(image);
+}
+
+TEST(Decode, PaletteOfWrongShapeIsRefusedWithALine) {
+    ScratchFolder folder;
+    const std::string path = folder.path() + "Palette_bad.png";
+    WriteFile(path, EncodePng(SmallRGBA()));  // 2 x 2, needs 2 x 4
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DecodeImage(path, true), nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, HasSubstr(path));
+    EXPECT_THAT(err, HasSubstr("2 x 2"));
+}
+
+TEST(Decode, MissingOrDamagedFileGivesNoneAndNamesTheFile) {
+    ScratchFolder folder;
+    WriteFile(folder.path() + "junk.png", "not an image at all");
+    for (const std::string name : {"missing.png", "junk.png"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(DecodeImage(folder.path() + name, false), nullptr);
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(folder.path() + name));
+    }
+}
+
+TEST(Convert, HonoursTheSourcePitchAndPremultiplyLeavesPadding) {
+    // 2 x 2 pixels of 32-bit BGRA with rows 20 bytes apart.
+    std::vector<uint8_t> memory(40, 0xEE);
+    auto put = [&](int x, int y, uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
+        uint8_t* p = memory.data() + y * 20 + x * 4;
+        p[0] = b, p[1] = g, p[2] = r, p[3] = a;
+    };
+    put(0, 0, 1, 2, 3, 255);
+    put(1, 0, 4, 5, 6, 255);
+    put(0, 1, 7, 8, 9, 255);
+    put(1, 1, 100, 100, 100, 51);
+    SDL_Surface* source = SDL_CreateRGBSurfaceFrom(memory.data(), 2, 2, 32, 20, 0x00FF0000,
+                                                   0x0000FF00, 0x000000FF, 0xFF000000);
+    ASSERT_NE(source, nullptr);
+    SDL_Surface* rgba = Orvane::ConvertToRGBA(source);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_THAT(PixelAt(rgba, 0, 1), ElementsAre(9, 8, 7, 255));
+    EXPECT_THAT(PixelAt(rgba, 1, 1), ElementsAre(100, 100, 100, 51));
+
+    // Premultiplying the padded source in place: colour bytes change, padding does not.
+    SDL_Surface* padded = SDL_CreateRGBSurfaceFrom(memory.data(), 2, 2, 32, 20, 0x000000FF,
+                                                   0x0000FF00, 0x00FF0000, 0xFF000000);
+    Orvane::Premultiply(padded);
+    EXPECT_EQ(memory[20 + 4 + 0], 100 * 51 / 255);
+    EXPECT_EQ(memory[8], 0xEE);
+    EXPECT_EQ(memory[39], 0xEE);
+    SDL_FreeSurface(padded);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(source);
+}
+
+}  // namespace
