@@ -28,6 +28,17 @@ protected:
         return spacial;
     }
 
+    // Sets the committed box: position, size, offset and one scale for both axes.
+    static void SetBox(Spacial* s, float x, float y, float w, float h, float offset, float scale) {
+        s->committed = SpacialTransform{};
+        s->committed.x = x;
+        s->committed.y = y;
+        s->committed.w = w;
+        s->committed.h = h;
+        s->committed.offsetX = s->committed.offsetY = offset;
+        s->committed.scaleX = s->committed.scaleY = scale;
+    }
+
     static std::string Position(const std::string& x, const std::string& extra = "") {
         return R"(<Component><Property key="position"><Property key="x">)" + x + "</Property>" +
                extra + "</Property></Component>";
@@ -180,12 +191,7 @@ TEST_F(SpacialTest, EditorPicksNeedTheLeftButtonWithQHeldInsideTheBox) {
     graphics.activeCamera = camera->id;
 
     Spacial* s = AddSpacial(AddObject("pickable"));
-    s->committed = SpacialTransform{};
-    s->committed.x = 1000;
-    s->committed.y = 500;
-    s->committed.w = 20;
-    s->committed.h = 10;
-    s->committed.scaleX = s->committed.scaleY = 1;
+    SetBox(s, 1000, 500, 20, 10, 0, 1);
     input.held[SDLK_q] = 1;
     struct Case {
         Orvane::InputEvent event;
@@ -211,14 +217,7 @@ TEST_F(SpacialTest, EditorPicksNeedTheLeftButtonWithQHeldInsideTheBox) {
 
 TEST_F(SpacialTest, PickBoxFollowsOffsetAndScale) {
     Spacial* s = AddSpacial(AddObject("o"));
-    s->committed = SpacialTransform{};
-    s->committed.x = 100;
-    s->committed.y = 100;
-    s->committed.w = 10;
-    s->committed.h = 10;
-    s->committed.offsetX = 5;
-    s->committed.offsetY = 5;
-    s->committed.scaleX = s->committed.scaleY = 2;
+    SetBox(s, 100, 100, 10, 10, 5, 2);
     EXPECT_TRUE(s->PickBoxContains(90, 90));  // left = 100 - 5 * 2
     EXPECT_TRUE(s->PickBoxContains(110, 110));
     EXPECT_FALSE(s->PickBoxContains(89.9f, 95));

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "EngineTestSupport.h"
 #include "engine/XmlFile.h"
@@ -16,6 +17,14 @@ namespace {
 rapidxml::xml_node<>* Root(Orvane::XmlFile& file, const std::string& xml) {
     EXPECT_TRUE(file.Parse(xml, "inline")) << file.error();
     return file.root();
+}
+
+// The element children of root, in order.
+std::vector<rapidxml::xml_node<>*> Children(rapidxml::xml_node<>* root) {
+    std::vector<rapidxml::xml_node<>*> children;
+    for (auto* c = Orvane::FirstElement(root); c; c = Orvane::NextElement(c))
+        children.push_back(c);
+    return children;
 }
 
 std::string Reprint(const std::string& xml) {
@@ -88,31 +97,26 @@ TEST(XmlProperties, ReadersFollowTheConventions) {
     auto* root = Root(file, R"(<p>
         <P k="a">true</P><P k="b">True</P><P k="c"> true</P><P k="d">-5</P><P k="e">99999999999</P>
     </p>)");
-    auto* a = Orvane::FirstElement(root);
-    auto* b = Orvane::NextElement(a);
-    auto* c = Orvane::NextElement(b);
-    auto* d = Orvane::NextElement(c);
-    auto* e = Orvane::NextElement(d);
-    EXPECT_TRUE(Orvane::ReadBool(a));
-    EXPECT_FALSE(Orvane::ReadBool(b));
-    EXPECT_FALSE(Orvane::ReadBool(c));
-    EXPECT_EQ(Orvane::ReadInt(d), -5);
-    EXPECT_EQ(Orvane::ReadUnsigned(d), 0u);
-    EXPECT_EQ(Orvane::ReadInt(e), 2147483647);
+    auto p = Children(root);
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_TRUE(Orvane::ReadBool(p[0]));
+    EXPECT_FALSE(Orvane::ReadBool(p[1]));
+    EXPECT_FALSE(Orvane::ReadBool(p[2]));
+    EXPECT_EQ(Orvane::ReadInt(p[3]), -5);
+    EXPECT_EQ(Orvane::ReadUnsigned(p[3]), 0u);
+    EXPECT_EQ(Orvane::ReadInt(p[4]), 2147483647);
 }
 
 TEST(XmlProperties, EmptyTextWithoutChildrenIsSkippable) {
     Orvane::XmlFile file;
     auto* root = Root(file, R"(<p><P k="a"/><P k="b"></P><P k="c">0</P>
         <P k="d"><P k="x">1</P></P></p>)");
-    auto* a = Orvane::FirstElement(root);
-    auto* b = Orvane::NextElement(a);
-    auto* c = Orvane::NextElement(b);
-    auto* d = Orvane::NextElement(c);
-    EXPECT_TRUE(Orvane::IsSkippable(a));
-    EXPECT_TRUE(Orvane::IsSkippable(b));
-    EXPECT_FALSE(Orvane::IsSkippable(c));
-    EXPECT_FALSE(Orvane::IsSkippable(d));
+    auto p = Children(root);
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_TRUE(Orvane::IsSkippable(p[0]));
+    EXPECT_TRUE(Orvane::IsSkippable(p[1]));
+    EXPECT_FALSE(Orvane::IsSkippable(p[2]));
+    EXPECT_FALSE(Orvane::IsSkippable(p[3]));
 }
 
 TEST(XmlProperties, PointsSetOnlyTheCoordinatesGiven) {
