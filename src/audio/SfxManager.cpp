@@ -11,7 +11,7 @@ namespace Orvane {
 
 void SfxManager::ParseSound(rapidxml::xml_node<>* element, SoundDef& sound) {
     for (auto* p = element->first_node(); p; p = p->next_sibling()) {
-        if (IsSkippable(p)) continue;
+        if (p->type() != rapidxml::node_element || IsSkippable(p)) continue;
         const std::string key = PropertyKey(p);
         if (key == "loopStart") {
             sound.loopStart = ReadInt(p);
@@ -29,7 +29,7 @@ void SfxManager::ParseSound(rapidxml::xml_node<>* element, SoundDef& sound) {
             sound.extension = ReadText(p);
         } else if (key == "keys") {
             for (auto* k = p->first_node(); k; k = k->next_sibling()) {
-                sound.keys.push_back(ReadText(k));
+                if (k->type() == rapidxml::node_element) sound.keys.push_back(ReadText(k));
             }
         }
     }

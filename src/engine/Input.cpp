@@ -4,6 +4,7 @@
 
 #include "editor/Editor.h"
 #include "engine/EngineState.h"
+#include "logging/Logger.h"
 
 namespace Orvane {
 
@@ -159,8 +160,7 @@ void Input::Poll() {
     bool activeKey = false;
     for (int k = 0; k < kKeyCount && !activeKey; ++k)
         activeKey = held[k] && k != kCapsLock;
-    // TODO(wire): Logger::NoteActivity once logging lands
-    (void)activeKey;
+    if (activeKey && gLogger) gLogger->NoteActivity();
 }
 
 void Input::HandleEvent(const SDL_Event& e) {

@@ -27,6 +27,10 @@ public:
 
     struct RunOptions {
         bool debug = false;  // start in debug mode
+        // Tests hand in their own; null means SDL's events, clock and joystick.
+        EventSource* events = nullptr;
+        TickSource* ticks = nullptr;
+        PadSource* pad = nullptr;
     };
 
     // Start-up, main loop and shutdown. Returns the process exit status: 0 after a normal

@@ -54,23 +54,26 @@ int Engine::Run() {
 
 int Engine::Run(const RunOptions& options) {
     gEngine = this;
-    // TODO(wire): Logger::Start once logging lands
+    logger.Start();
+    int status = 0;
     try {
         StartUp(options);
-        SdlTickSource ticks;
+        SdlTickSource sdlTicks;
         EngineServices services;
-        MainLoop loop(*this, frameClock, input, ticks, services);
+        MainLoop loop(*this, frameClock, input, options.ticks ? *options.ticks : sdlTicks,
+                      services);
         loop.Begin();
         loop.Run();
         ShutDown();
     } catch (const Error& e) {
         EndWithError(e.Message(), e.Caller(), e.FullPath());
-        return 1;
+        status = 1;
     } catch (const std::exception& e) {
         EndWithError(e.what(), "Engine::Run", "");
-        return 1;
+        status = 1;
     }
-    return 0;
+    input.SetSources(nullptr, nullptr);  // the caller's sources may not outlive the run
+    return status;
 }
 
 void Engine::StartUp(const RunOptions& options) {
@@ -80,7 +83,7 @@ void Engine::StartUp(const RunOptions& options) {
     editorOpen = false;
 
     std::srand(SDL_GetTicks());
-    // TODO(wire): Logger::Start (second call) once logging lands
+    logger.Start();
 
     if (fps == 0) {
         std::fprintf(stderr, "glimmets: the fps setting is 0; running at 60\n");
@@ -95,6 +98,7 @@ void Engine::StartUp(const RunOptions& options) {
     window.Init();
     // TODO(wire): Graphics::Init once render lands
     // TODO(wire): Audio::Init and MusicPlayer::SetOn(true) once audio lands
+    input.SetSources(options.events, options.pad);
     input.Init();
     // TODO(wire): RoomManager::Init once rooms lands
 
@@ -102,7 +106,8 @@ void Engine::StartUp(const RunOptions& options) {
     // TODO(wire): Audio::audioFolder once audio lands
     objectManager.xmlFolder = xmlFolder;
     // TODO(wire): RoomManager::LoadWorld(worldFile, ...) once rooms lands
-    // TODO(wire): Logger::QueueEvent("Game:Started") and SendEvents once logging lands
+    logger.QueueEvent(DesignEvent("Game:Started"));
+    logger.SendEvents();
 }
 
 void Engine::ShutDown() {
@@ -119,7 +124,7 @@ void Engine::ShutDown() {
     gGraphics = nullptr;
     window.Shutdown();
     editor.Close();
-    // TODO(wire): Logger::Finish once logging lands
+    logger.Finish();
     SaveSettings();
     ClearGlobals();
 }
@@ -133,10 +138,10 @@ void Engine::EndWithError(const std::string& message, const std::string& caller,
     // Each step stands alone: a failure here must not keep the settings from being saved.
     try {
         // TODO(wire): RoomManager::Shutdown (stops and joins the loader) once rooms lands
-        // TODO(wire): Logger::WriteErrorLog when logging is on, once logging lands
+        if (logging) logger.WriteErrorLog(message, caller, fullPath);
         window.Shutdown();
         editor.Close();
-        // TODO(wire): Logger::Finish once logging lands
+        logger.Finish();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "glimmets: error while shutting down: %s\n", e.what());
     }

@@ -5,6 +5,8 @@
 #include "engine/MessageManager.h"
 #include "engine/ObjectManager.h"
 #include "engine/Window.h"
+#include "logging/Logger.h"
+#include "physics/Physics.h"
 
 namespace Orvane {
 
@@ -29,7 +31,7 @@ void EngineServices::Do(FrameWork work) {
             if (gEditor) gEditor->Close();
             break;
         case FrameWork::LoggerTick:
-            // TODO(wire): Logger::Tick once logging lands
+            if (gLogger) gLogger->Tick();
             break;
         case FrameWork::Sequencer:
             if (gSequencer) gSequencer->Update();
@@ -38,7 +40,7 @@ void EngineServices::Do(FrameWork work) {
             if (gObjectManager) gObjectManager->Update();
             break;
         case FrameWork::Physics:
-            // TODO(wire): Physics::Update once physics lands
+            if (gPhysics) gPhysics->Update();
             break;
         case FrameWork::Messages:
             if (gMessageManager) gMessageManager->Dispatch();

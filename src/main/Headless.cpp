@@ -34,18 +34,56 @@ bool AllDigits(const std::string& s) {
     return true;
 }
 
+struct NamedKey {
+    const char* name;
+    int code;
+};
+
+// SDL 1.2's names (SDL_GetKeyName has them only while SDL's video runs).
+constexpr NamedKey kNamedKeys[] = {
+    {"backspace", SDLK_BACKSPACE},
+    {"tab", SDLK_TAB},
+    {"return", SDLK_RETURN},
+    {"enter", SDLK_RETURN},
+    {"pause", SDLK_PAUSE},
+    {"escape", SDLK_ESCAPE},
+    {"space", SDLK_SPACE},
+    {"delete", SDLK_DELETE},
+    {"up", SDLK_UP},
+    {"down", SDLK_DOWN},
+    {"right", SDLK_RIGHT},
+    {"left", SDLK_LEFT},
+    {"insert", SDLK_INSERT},
+    {"home", SDLK_HOME},
+    {"end", SDLK_END},
+    {"page up", SDLK_PAGEUP},
+    {"page down", SDLK_PAGEDOWN},
+    {"caps lock", SDLK_CAPSLOCK},
+    {"right shift", SDLK_RSHIFT},
+    {"left shift", SDLK_LSHIFT},
+    {"right ctrl", SDLK_RCTRL},
+    {"left ctrl", SDLK_LCTRL},
+    {"right alt", SDLK_RALT},
+    {"left alt", SDLK_LALT},
+};
+
 }  // namespace
 
 int KeyCodeFromName(const std::string& name) {
     const std::string wanted = Lower(Trim(name));
-    if (AllDigits(wanted)) {
+    if (wanted.empty()) return -1;
+    if (AllDigits(wanted) && wanted.size() > 1) {
         if (wanted.size() > 3) return -1;
         const int code = std::stoi(wanted);
         return code < kKeyCount ? code : -1;
     }
-    for (int k = 1; k < kKeyCount; ++k) {
-        const char* n = SDL_GetKeyName(static_cast<SDLKey>(k));
-        if (n && wanted == n) return k;
+    // SDL names printable keys by their character.
+    if (wanted.size() == 1 && wanted[0] > ' ' && wanted[0] < 127) return wanted[0];
+    for (const NamedKey& k : kNamedKeys)
+        if (wanted == k.name) return k.code;
+    if (wanted.size() >= 2 && wanted[0] == 'f' && AllDigits(wanted.substr(1))) {
+        const int n = std::stoi(wanted.substr(1));
+        if (n >= 1 && n <= 15) return SDLK_F1 + n - 1;
     }
     return -1;
 }
@@ -124,6 +162,7 @@ bool HeadlessRun::Start(const std::string& room) {
     e.SetGlobals();
     gWindow = nullptr;  // no window: nothing may set a video mode
     gGraphics = nullptr;
+    gLogger = nullptr;  // a scripted run writes no logs and sends no events
     if (e.fps == 0) e.fps = 60;
     e.frameClock = FrameClock{};
     e.frameClock.fps = e.fps;

@@ -18,7 +18,8 @@ class Engine;
 
 // Key events by frame. Text form: entries separated by ',', ';' or new lines, each
 // "FRAME down|up|tap KEY", FRAME counted from 0, KEY an SDL key name ("space", "left",
-// "right shift", "a") or a key code. Example: "0 down right, 30 up right, 31 tap space".
+// "right shift", "f1"), a single character ("a", "7", "`") or a key code of two or three
+// digits. Example: "0 down right, 30 up right, 31 tap space".
 class KeyScript {
 public:
     struct KeyAction {
@@ -34,7 +35,7 @@ public:
     void Feed(int frame, ScriptedEventSource& source) const;
 };
 
-// SDL 1.2 key code for a name as SDL_GetKeyName spells it, or a decimal code; -1 if neither.
+// SDL 1.2 key code for a key name, a single character or a decimal code; -1 if none.
 int KeyCodeFromName(const std::string& name);
 
 class HeadlessRun {

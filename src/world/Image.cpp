@@ -18,15 +18,18 @@ constexpr Uint32 kRed = 0x000000FF, kGreen = 0x0000FF00, kBlue = 0x00FF0000, kAl
 
 Uint32 ReadPixel(const Uint8* p, int bytesPerPixel) {
     switch (bytesPerPixel) {
-    case 1: return *p;
-    case 2: return *reinterpret_cast<const Uint16*>(p);
-    case 3:
+        case 1:
+            return *p;
+        case 2:
+            return *reinterpret_cast<const Uint16*>(p);
+        case 3:
 #if SDL_BYTEORDER == SDL_BIG_ENDIAN
-        return (Uint32(p[0]) << 16) | (Uint32(p[1]) << 8) | p[2];
+            return (Uint32(p[0]) << 16) | (Uint32(p[1]) << 8) | p[2];
 #else
-        return p[0] | (Uint32(p[1]) << 8) | (Uint32(p[2]) << 16);
+            return p[0] | (Uint32(p[1]) << 8) | (Uint32(p[2]) << 16);
 #endif
-    default: return *reinterpret_cast<const Uint32*>(p);
+        default:
+            return *reinterpret_cast<const Uint32*>(p);
     }
 }
 
@@ -50,8 +53,8 @@ private:
 
 SDL_Surface* ConvertToRGBA(SDL_Surface* source) {
     if (!source || !source->format) return nullptr;
-    SDL_Surface* out = SDL_CreateRGBSurface(SDL_SWSURFACE, source->w, source->h, 32, kRed, kGreen,
-                                            kBlue, kAlpha);
+    SDL_Surface* out =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, source->w, source->h, 32, kRed, kGreen, kBlue, kAlpha);
     if (!out) return nullptr;
     const SDL_PixelFormat* format = source->format;
     const int bytes = format->BytesPerPixel;
@@ -84,7 +87,8 @@ void Premultiply(SDL_Surface* rgba) {
         Uint8* p = static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch;
         for (int x = 0; x < rgba->w; ++x, p += 4) {
             const unsigned a = p[3];
-            for (int c = 0; c < 3; ++c) p[c] = static_cast<Uint8>(p[c] * a / 255);
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<Uint8>(p[c] * a / 255);
         }
     }
 }

@@ -15,21 +15,17 @@ namespace Orvane {
 // --- Default backend: the renderer and the audio system, when they run. ---
 
 void ResourceBackend::UploadPending(ResourceStore& store) {
-    // TODO(wire): gGraphics->UploadPendingTexture() once render lands (it calls PeekUpload,
-    // CreateTexture and CompleteUpload); until then the slot is served here.
+    if (gGraphics) gGraphics->UploadPendingTexture();
+    // Whatever the renderer left in the slot is served here, so the loader never stalls.
     store.ServeUpload();
 }
 
 unsigned ResourceBackend::CreateTexture(SDL_Surface* rgba, bool is3D) {
-    (void)rgba;
-    (void)is3D;
-    // TODO(wire): return gGraphics->CreateTexture(rgba, is3D) once render lands.
-    return 0;
+    return gGraphics ? gGraphics->CreateTexture(rgba, is3D) : 0;
 }
 
 void ResourceBackend::DeleteTexture(unsigned glName) {
-    (void)glName;
-    // TODO(wire): gGraphics->DeleteTexture(glName) once render lands.
+    if (gGraphics) gGraphics->DeleteTexture(glName);
 }
 
 SoundHandle ResourceBackend::CreateSound(const std::string& fullPath, bool stream, bool loop) {
@@ -268,7 +264,8 @@ void ResourceStore::ReloadTextures() {
     std::vector<ResourceRecord> records;
     {
         std::lock_guard<std::mutex> lock(textureMutex_);
-        for (ResourceRecord& record : textures_) record.glName = 0;
+        for (ResourceRecord& record : textures_)
+            record.glName = 0;
         records = textures_;
     }
     for (const ResourceRecord& record : records) {

@@ -19,11 +19,11 @@ namespace Orvane {
 class WakeSignal;
 
 struct ResourceRecord {
-    std::string name;  // as requested, without the folder; the key for reuse
-    unsigned id = 0;   // from 1; 0 means none
-    unsigned glName = 0;  // textures: 0 until uploaded
-    SoundHandle sound;    // sounds: none when the file could not be made into a sound
-    int generation = 0;   // load generation of the last room load that asked for it
+    std::string name;      // as requested, without the folder; the key for reuse
+    unsigned id = 0;       // from 1; 0 means none
+    unsigned glName = 0;   // textures: 0 until uploaded
+    SoundHandle sound;     // sounds: none when the file could not be made into a sound
+    int generation = 0;    // load generation of the last room load that asked for it
     bool palette = false;  // a 3-D lookup table rather than an ordinary texture
 };
 

@@ -6,7 +6,6 @@
 
 #include "engine/XmlFile.h"
 #include "engine/XmlProperties.h"
-#include "world/XmlWalk.h"
 #include "world/WorldFile.h"
 
 namespace Orvane {
@@ -15,7 +14,9 @@ using Node = rapidxml::xml_node<>;
 
 namespace {
 
-bool HasText(const Node* node) { return node->value_size() > 0; }
+bool HasText(const Node* node) {
+    return node->value_size() > 0;
+}
 
 }  // namespace
 

@@ -37,8 +37,7 @@ public:
     // Reads the room file into `properties`. `previous` holds the room before it in the chain
     // (none for the first room): its origin and offset place this room. False when the file
     // cannot be read (a line on stderr says why); nothing is changed then.
-    bool Read(const std::string& file, RoomProperties& properties,
-              const RoomProperties* previous);
+    bool Read(const std::string& file, RoomProperties& properties, const RoomProperties* previous);
 
 private:
     bool Aborted() const { return hooks_.aborted && hooks_.aborted(); }

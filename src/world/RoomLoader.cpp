@@ -4,7 +4,9 @@
 
 namespace Orvane {
 
-RoomLoader::~RoomLoader() { Stop(); }
+RoomLoader::~RoomLoader() {
+    Stop();
+}
 
 void RoomLoader::Start(LoadFile load) {
     Stop();

@@ -49,7 +49,7 @@ public:
     bool TakeRoomLoadedSignal();
 
     std::atomic<bool> abort{false};  // the file in progress gives up at its next element
-    WakeSignal wake;  // raised whenever the loader finishes a file or posts an image
+    WakeSignal wake;                 // raised whenever the loader finishes a file or posts an image
 
 private:
     void Body(LoadFile load);

@@ -76,6 +76,7 @@ void RoomManager::LoadWorld(const std::string& file, int start) {
 void RoomManager::PerFrame() {
     loader_.RethrowError();
     ApplyLoadedProperties();
+    const bool roomChanged = pendingAdvances > 0 || jumpRequest != -1;
     while (pendingAdvances > 0) {
         --pendingAdvances;
         jumpRequest = -1;
@@ -90,16 +91,25 @@ void RoomManager::PerFrame() {
         unloadRequest = false;
         if (currentGeneration > 1) RetireUpTo(currentGeneration - 1);
     }
-    if (loader_.TakeRoomLoadedSignal()) {
+    // Not in the frame that changed room: the objects just retired are purged by this frame's
+    // steps first, so nothing that is still live holds a released texture or sound.
+    if (!roomChanged && loader_.TakeRoomLoadedSignal()) {
         const int g = currentGeneration - keepBehind - 1;
         if (g > 0) UnloadResources(g);
     }
-    if (gLogger) {
-        // TODO(wire): heatmaps once logging lands: when gLogger->heatmapSwitch and not
-        // gLogger->heatmapsLoaded, print "Loading heatmaps...", then per room "Loading " + name
-        // and gLogger->LoadHeatmap(name); "Finished loading heatmaps."; heatmapsLoaded = true;
-        // gLogger->ReleaseHttp().
+    LoadHeatmapsOnce();
+}
+
+void RoomManager::LoadHeatmapsOnce() {
+    if (!gLogger || !gLogger->heatmapSwitch || gLogger->heatmapsLoaded) return;
+    std::cout << "Loading heatmaps..." << std::endl;
+    for (const RoomRecord& room : rooms) {
+        std::cout << "Loading " << room.name << std::endl;
+        gLogger->LoadHeatmap(room.name);
     }
+    std::cout << "Finished loading heatmaps." << std::endl;
+    gLogger->heatmapsLoaded = true;
+    gLogger->ReleaseHttp();
 }
 
 void RoomManager::JumpTo(int index) {
@@ -108,7 +118,7 @@ void RoomManager::JumpTo(int index) {
                      rooms.size());
         return;
     }
-    // TODO(wire): gGraphics->fadeLevel = 1 once render lands.
+    if (gGraphics) gGraphics->fadeLevel = 1;
     if (gFrameClock) gFrameClock->targetTimeScale = 1;
     Clear();
     loader_.SetRoomsLoaded(index - 1);
@@ -130,7 +140,7 @@ void RoomManager::Advance() {
     ++currentGeneration;
     ++currentRoom;
     QueueNextRoom();
-    // TODO(wire): gLogger->EnterRoom(CurrentRoomName()) once logging lands.
+    if (gLogger) gLogger->EnterRoom(CurrentRoomName());
     WaitForRoom(currentRoom);
     ApplyLoadedProperties();
     StartStagedObjects();
@@ -144,7 +154,9 @@ void RoomManager::QueueNextRoom() {
     ++preloadCursor;
 }
 
-void RoomManager::ServeUploads() { store_.Backend().UploadPending(store_); }
+void RoomManager::ServeUploads() {
+    store_.Backend().UploadPending(store_);
+}
 
 void RoomManager::WaitForRoom(int index) {
     loader_.WaitForRoom(index, [this] { ServeUploads(); });
@@ -168,7 +180,8 @@ void RoomManager::StartStagedObjects() {
     }
     if (!gObjectManager) return;
     // Start runs without the staged lock: the loader may stage the next room meanwhile.
-    for (Object* object : moved) object->Start();
+    for (Object* object : moved)
+        object->Start();
 }
 
 void RoomManager::RetireUpTo(int generation) {
@@ -212,7 +225,8 @@ void RoomManager::DestroyStaged() {
         std::lock_guard<std::mutex> lock(stagedMutex_);
         doomed.swap(staged_);
     }
-    for (auto& object : doomed) object->DestroyComponents();
+    for (auto& object : doomed)
+        object->DestroyComponents();
 }
 
 void RoomManager::Shutdown() {

@@ -30,7 +30,7 @@ public:
     int preloadCursor = 0;
     int preloadAhead = 1;
     int keepBehind = 1;
-    std::atomic<int> loadGeneration{0};  // raised by every room-file load (loader thread)
+    std::atomic<int> loadGeneration{0};    // raised by every room-file load (loader thread)
     RoomProperties loadingRoomProperties;  // properties of the room file being loaded
     int pendingAdvances = 0;
     int jumpRequest = -1;
@@ -45,7 +45,7 @@ public:
     std::string CurrentRoomName() const { return RoomName(currentRoom); }
     std::string RoomName(int index) const {
         return index >= 0 && index < static_cast<int>(rooms.size()) ? rooms[index].name
-                                                                     : std::string();
+                                                                    : std::string();
     }
     // Properties of the current room (defaults when no room is entered).
     const RoomProperties& CurrentRoomProperties() const {
@@ -110,6 +110,7 @@ private:
     void StartStagedObjects();
     void RetireUpTo(int generation);
     void ApplyLoadedProperties();
+    void LoadHeatmapsOnce();
     void StageObject(rapidxml::xml_node<>* element);
     bool IsDuplicate(const Object& object);
     void DestroyStaged();

@@ -6,7 +6,6 @@
 
 #include "engine/XmlFile.h"
 #include "engine/XmlProperties.h"
-#include "world/XmlWalk.h"
 #include "world/RoomFile.h"
 
 namespace Orvane {
@@ -88,8 +87,7 @@ WorldChain ReadWorldFile(const std::string& path) {
     return chain;
 }
 
-void ReadRoomOffset(const std::string& xmlFolder, const std::string& dataFile, float& x,
-                    float& y) {
+void ReadRoomOffset(const std::string& xmlFolder, const std::string& dataFile, float& x, float& y) {
     x = y = 0;
     XmlFile file;
     if (!file.Load(ResolvePath(xmlFolder, dataFile))) {

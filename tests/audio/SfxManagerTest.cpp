@@ -96,7 +96,13 @@ TEST_F(SfxManagerTest, ReadsEveryProperty) {
 
 TEST_F(SfxManagerTest, KeyedSoundsRegisterOneGroupPerKey) {
     auto sfx = ReadSfx(R"(<C type="SfxManager"><Sound name="glimmet_launch">
-        <P key="count">2</P><P key="keys"><K>ebm</K><K>fm</K></P></Sound></C>)");
+        <P key="count">2</P>
+        <P key="keys">
+            <K>ebm</K>
+            <K>fm</K>
+        </P>
+    </Sound></C>)");
+    EXPECT_EQ(sfx->sounds.at("glimmet_launch").keys, (std::vector<std::string>{"ebm", "fm"}));
     EXPECT_EQ(VariantFiles("glimmet_launch_ebm"),
               (std::vector<std::string>{"glimmet_launch_ebm_1.mp3", "glimmet_launch_ebm_2.mp3"}));
     EXPECT_EQ(VariantFiles("glimmet_launch_fm"),

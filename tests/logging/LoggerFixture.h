@@ -115,6 +115,9 @@ protected:
         }
     }
 
+    // The loopback test servers are reached directly even where a proxy is configured.
+    ScopedEnv noProxy{"no_proxy", "127.0.0.1"};
+    ScopedEnv noProxyUpper{"NO_PROXY", "127.0.0.1"};
     std::filesystem::path folder;
     Orvane::EngineState engine;
     Orvane::FrameClock clock;

@@ -110,6 +110,50 @@ TEST_F(SoundSystemTest, ResamplesToTheOutputRate) {
     }
 }
 
+TEST_F(SoundSystemTest, StreamsResampleLikeDecodedSounds) {
+    const std::string path = WriteRamp("half.wav", kRate / 2, kRate / 2);
+    const SoundHandle whole = system.CreateSound(path, false, false);
+    const SoundHandle stream = system.CreateSound(path, true, false);
+    EXPECT_EQ(system.SoundLengthMs(whole), system.SoundLengthMs(stream));
+    const ChannelHandle a = system.Play(whole, false);
+    std::vector<float> wholeOut;
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<float> part = MixLeft(SoundSystem::kBufferFrames);
+        wholeOut.insert(wholeOut.end(), part.begin(), part.end());
+    }
+    system.Stop(a);
+    system.Play(stream, false);
+    std::vector<float> streamOut;
+    for (int i = 0; i < 4; ++i) {
+        system.ServiceStreams();
+        const std::vector<float> part = MixLeft(SoundSystem::kBufferFrames);
+        streamOut.insert(streamOut.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(wholeOut, streamOut);
+}
+
+TEST_F(SoundSystemTest, DeviceSamplesAreSixteenBitAndClipped) {
+    std::vector<float> half(100, 0.5f);
+    std::vector<float> more(100, 0.75f);
+    std::string error;
+    ASSERT_TRUE(
+        WriteSoundFile((dir / "h.wav").string(), half, 1, kRate, SoundFormat::WavFloat, error));
+    ASSERT_TRUE(
+        WriteSoundFile((dir / "m.wav").string(), more, 1, kRate, SoundFormat::WavFloat, error));
+    const ChannelHandle first =
+        system.Play(system.CreateSound((dir / "h.wav").string(), false, true), false);
+    std::vector<int16_t> out(4);
+    system.MixToDevice(out.data(), 2);
+    EXPECT_EQ(out[0], 16383);
+    system.Play(system.CreateSound((dir / "m.wav").string(), false, true), false);
+    system.MixToDevice(out.data(), 2);
+    EXPECT_EQ(out[0], 32767);
+    EXPECT_EQ(out[3], 32767);
+    system.SetVolume(first, 0.0f);
+    system.MixToDevice(out.data(), 2);
+    EXPECT_EQ(out[1], static_cast<int16_t>(0.75f * 32767.0f));
+}
+
 TEST_F(SoundSystemTest, MissingOrBrokenFileGivesNoSound) {
     std::ofstream(dir / "bad.mp3") << "not a sound";
     EXPECT_FALSE(system.CreateSound((dir / "none.wav").string(), false, false));

@@ -86,7 +86,9 @@ PngSpec Rgba() {
     return s;
 }
 
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DecodeTest : public testing::TestWithParam<DecodeCase> {};
 
@@ -108,15 +110,15 @@ TEST_P(DecodeTest, GivesPremultipliedRGBAInByteOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryLayout, DecodeTest,
-    testing::Values(DecodeCase{"grey", Grey(), {0, 0, 0, 255}, {250, 250, 250, 255}},
-                    DecodeCase{"greyAlpha", GreyAlpha(), {200, 200, 200, 255}, {51, 51, 51, 51}},
-                    DecodeCase{"rgb", Rgb(), {1, 2, 3, 255}, {70, 80, 90, 255}},
-                    DecodeCase{"rgb16", Rgb16(), {255, 128, 0, 255}, {0x12, 0x56, 0x9A, 255}},
-                    DecodeCase{"palette", PaletteOpaque(), {40, 50, 60, 255}, {40, 50, 60, 255}},
-                    DecodeCase{"paletteKeyed", PaletteKeyed(), {0, 0, 0, 0}, {0, 0, 0, 0}},
-                    DecodeCase{"paletteTranslucent", PaletteTranslucent(), {5, 10, 15, 128},
-                               {5, 10, 15, 128}},
-                    DecodeCase{"rgba", Rgba(), {255, 0, 0, 255}, {255, 255, 255, 255}}),
+    testing::Values(
+        DecodeCase{"grey", Grey(), {0, 0, 0, 255}, {250, 250, 250, 255}},
+        DecodeCase{"greyAlpha", GreyAlpha(), {200, 200, 200, 255}, {51, 51, 51, 51}},
+        DecodeCase{"rgb", Rgb(), {1, 2, 3, 255}, {70, 80, 90, 255}},
+        DecodeCase{"rgb16", Rgb16(), {255, 128, 0, 255}, {0x12, 0x56, 0x9A, 255}},
+        DecodeCase{"palette", PaletteOpaque(), {40, 50, 60, 255}, {40, 50, 60, 255}},
+        DecodeCase{"paletteKeyed", PaletteKeyed(), {0, 0, 0, 0}, {0, 0, 0, 0}},
+        DecodeCase{"paletteTranslucent", PaletteTranslucent(), {5, 10, 15, 128}, {5, 10, 15, 128}},
+        DecodeCase{"rgba", Rgba(), {255, 0, 0, 255}, {255, 255, 255, 255}}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 TEST(Decode, PremultipliesEveryPixelOfAnRGBAImage) {

@@ -27,13 +27,15 @@ inline uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
     crc = ~crc;
     for (size_t i = 0; i < n; ++i) {
         crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     return ~crc;
 }
 
 inline void PutBE(std::string& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<char>((v >> s) & 0xFF));
+    for (int s = 24; s >= 0; s -= 8)
+        out.push_back(static_cast<char>((v >> s) & 0xFF));
 }
 
 inline void Chunk(std::string& out, const char* type, const std::string& data) {
@@ -111,8 +113,7 @@ public:
     ScratchFolder() {
         static std::atomic<int> counter{0};
         path_ = (std::filesystem::temp_directory_path() /
-                 ("glimmets-world-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(counter++)))
+                 ("glimmets-world-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
                     .string() +
                 "/";
         std::filesystem::create_directories(path_);
@@ -139,7 +140,10 @@ public:
     explicit RecordingBackend(std::string imageFolder = "", std::string audioFolder = "")
         : imageFolder_(std::move(imageFolder)), audioFolder_(std::move(audioFolder)) {}
 
-    void UploadPending(Orvane::ResourceStore& store) override { store.ServeUpload(); }
+    void UploadPending(Orvane::ResourceStore& store) override {
+        if (serving) store.ServeUpload();
+    }
+    std::atomic<bool> serving{true};  // false: images wait in the hand-off
     unsigned CreateTexture(SDL_Surface* rgba, bool is3D) override {
         std::lock_guard<std::mutex> lock(mutex_);
         createThreads.push_back(std::this_thread::get_id());

@@ -574,19 +574,20 @@ void SoundSystem::Mix(float* out, int frames) {
     }
 }
 
-void SoundSystem::DeviceCallback(void* self, uint8_t* stream, int bytes) {
-    auto* system = static_cast<SoundSystem*>(self);
-    auto* out = reinterpret_cast<int16_t*>(stream);
-    int frames = bytes / 4;
+void SoundSystem::MixToDevice(int16_t* out, int frames) {
     while (frames > 0) {
         const int count = std::min(frames, kBufferFrames);
-        system->Mix(system->deviceScratch_.data(), count);
+        Mix(deviceScratch_.data(), count);
         for (int i = 0; i < count * 2; ++i) {
-            const float v = std::clamp(system->deviceScratch_[i], -1.0f, 1.0f);
+            const float v = std::clamp(deviceScratch_[i], -1.0f, 1.0f);
             *out++ = static_cast<int16_t>(v * 32767.0f);
         }
         frames -= count;
     }
+}
+
+void SoundSystem::DeviceCallback(void* self, uint8_t* stream, int bytes) {
+    static_cast<SoundSystem*>(self)->MixToDevice(reinterpret_cast<int16_t*>(stream), bytes / 4);
 }
 
 void SoundSystem::Update() {
@@ -650,7 +651,11 @@ void SoundSystem::StreamLoop() {
         lock.unlock();
         ServiceStreams();
         lock.lock();
-        streamsWake_.wait_for(lock, std::chrono::milliseconds(10));
+        // Idle until a stream starts; while streams play, top them up every 10 ms.
+        if (streams_.empty())
+            streamsWake_.wait(lock, [this] { return streamThreadStop_ || !streams_.empty(); });
+        else
+            streamsWake_.wait_for(lock, std::chrono::milliseconds(10));
     }
 }
 

@@ -84,6 +84,8 @@ public:
     void Update();
     // Mixes frames stereo frames (interleaved, float) into out, which is overwritten.
     void Mix(float* out, int frames);
+    // Mixes and converts to the device's 16-bit stereo, clipping at full scale.
+    void MixToDevice(int16_t* out, int frames);
     // One pass of stream decoding; the stream thread runs it in a loop.
     void ServiceStreams();
     // Time source of the null output, in seconds (tests inject their own).

@@ -1,0 +1,226 @@
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/Commands.h"
+#include "engine/EngineState.h"
+#include "engine/FrameClock.h"
+#include "engine/Window.h"
+
+namespace Orvane {
+namespace {
+
+VideoSize Size(unsigned w, unsigned h, unsigned ww, unsigned wh, bool fs) {
+    VideoSize s;
+    s.width = w;
+    s.height = h;
+    s.windowedWidth = ww;
+    s.windowedHeight = wh;
+    s.fullscreen = fs;
+    return s;
+}
+
+void ExpectSize(const VideoSize& s, unsigned w, unsigned h, unsigned ww, unsigned wh, bool fs,
+                const std::string& what) {
+    EXPECT_EQ(s.width, w) << what;
+    EXPECT_EQ(s.height, h) << what;
+    EXPECT_EQ(s.windowedWidth, ww) << what;
+    EXPECT_EQ(s.windowedHeight, wh) << what;
+    EXPECT_EQ(s.fullscreen, fs) << what;
+}
+
+TEST(VideoSizes, StartUp) {
+    struct Case {
+        const char* what;
+        VideoSize settings;
+        bool firstRun;
+        unsigned dw, dh;
+        unsigned w, h;
+    } cases[] = {
+        {"first run windowed takes the desktop", Size(400, 300, 0, 0, false), true, 1920, 1080,
+         1920, 1080},
+        {"first run fullscreen 16:10", Size(400, 300, 0, 0, true), true, 1920, 1200, 1920, 1200},
+        {"later runs keep the settings", Size(1280, 720, 0, 0, false), false, 1920, 1080, 1280,
+         720},
+        {"later fullscreen runs keep them too", Size(1280, 720, 0, 0, true), false, 1920, 1200,
+         1280, 720},
+        {"unknown desktop", Size(400, 300, 0, 0, false), true, 0, 0, 400, 300},
+    };
+    for (const Case& c : cases) {
+        const VideoSize s = StartupVideoSize(c.settings, c.firstRun, c.dw, c.dh);
+        ExpectSize(s, c.w, c.h, c.w, c.h, c.settings.fullscreen, c.what);
+    }
+}
+
+TEST(VideoSizes, ChangeRequests) {
+    const float wide = DesktopAspect(1920, 1080);  // 16:9
+    const float tall = DesktopAspect(1680, 1050);  // 16:10
+    struct Case {
+        const char* what;
+        VideoSize current;
+        unsigned pw, ph;
+        bool fs;
+        float aspect;
+        VideoSize expected;
+    } cases[] = {
+        {"window to fullscreen on 16:10", Size(1280, 720, 1280, 720, false), 0, 0, true, tall,
+         Size(1280, 800, 1280, 720, true)},
+        {"and back", Size(1280, 800, 1280, 720, true), 0, 0, false, tall,
+         Size(1280, 720, 1280, 720, false)},
+        {"new size while fullscreen on 16:9", Size(1920, 1080, 1280, 720, true), 1024, 768, true,
+         wide, Size(1024, 576, 1024, 768, true)},
+        {"leaving it", Size(1024, 576, 1024, 768, true), 0, 0, false, wide,
+         Size(1024, 768, 1024, 768, false)},
+        {"same mode again, windowed", Size(800, 600, 800, 600, false), 0, 0, false, wide,
+         Size(800, 600, 800, 600, false)},
+        {"same mode again, fullscreen, keeps the window size", Size(1280, 800, 1280, 720, true), 0,
+         0, true, tall, Size(1280, 800, 1280, 720, true)},
+        {"a size with a zero is no size", Size(800, 600, 800, 600, false), 1024, 0, false, wide,
+         Size(800, 600, 800, 600, false)},
+        {"new windowed size", Size(800, 600, 800, 600, false), 1024, 768, false, wide,
+         Size(1024, 768, 1024, 768, false)},
+        {"unknown desktop keeps the height", Size(800, 600, 800, 600, false), 0, 0, true, 0.0f,
+         Size(800, 600, 800, 600, true)},
+    };
+    for (const Case& c : cases) {
+        const VideoSize& e = c.expected;
+        ExpectSize(RequestedVideoSize(c.current, c.pw, c.ph, c.fs, c.aspect), e.width, e.height,
+                   e.windowedWidth, e.windowedHeight, e.fullscreen, c.what);
+    }
+}
+
+// Xvfb resets when its last client leaves, and a client that connects meanwhile is refused.
+// Each window test quits SDL, so the process keeps a connection of its own open throughout.
+class DisplayHold : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const char* name = std::getenv("DISPLAY");
+        if (!name) return;
+        library_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!library_) return;
+        using Open = void* (*)(const char*);
+        if (auto open = reinterpret_cast<Open>(dlsym(library_, "XOpenDisplay")))
+            display_ = open(name);
+    }
+    void TearDown() override {
+        using Close = int (*)(void*);
+        if (display_)
+            if (auto close = reinterpret_cast<Close>(dlsym(library_, "XCloseDisplay")))
+                close(display_);
+        if (library_) dlclose(library_);
+    }
+
+private:
+    void* library_ = nullptr;
+    void* display_ = nullptr;
+};
+const auto* const kDisplayHold = ::testing::AddGlobalTestEnvironment(new DisplayHold);
+
+// A real window under the X server of the test run.
+class WindowOnDisplay : public ::testing::Test {
+protected:
+    EngineState engine;
+    FrameClock clock;
+    Window window;
+
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        gEngine = &engine;
+        gFrameClock = &clock;
+        engine.title = "Glimmets window test";
+        engine.width = 640;
+        engine.height = 480;
+        window.iconPath = std::string(ORVANE_TEST_DIR) + "/engine/no-such-icon.bmp";
+        window.Init();
+    }
+    void TearDown() override {
+        if (gWindow) window.Shutdown();
+        gEngine = nullptr;
+        gFrameClock = nullptr;
+    }
+    void ExpectScreen(int w, int h, bool fullscreen) {
+        SDL_Surface* s = SDL_GetVideoSurface();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->w, w);
+        EXPECT_EQ(s->h, h);
+        EXPECT_EQ((s->flags & SDL_FULLSCREEN) != 0, fullscreen);
+        EXPECT_NE(s->flags & SDL_OPENGL, 0u);
+        EXPECT_EQ(window.fullscreen, fullscreen);
+        EXPECT_EQ(engine.fullscreen, fullscreen);
+        EXPECT_EQ(engine.width, static_cast<unsigned>(w));
+        EXPECT_EQ(engine.height, static_cast<unsigned>(h));
+    }
+    // Clears to a colour and reads a pixel back: the GL context is there and draws.
+    void ExpectGlDraws() {
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        unsigned char pixel[4] = {};
+        glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[0], 255);
+        EXPECT_EQ(pixel[1], 0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+};
+
+TEST_F(WindowOnDisplay, OpensTitledInTheSettingsMode) {
+    ExpectScreen(640, 480, false);
+    char* title = nullptr;
+    char* icon = nullptr;
+    SDL_WM_GetCaption(&title, &icon);
+    ASSERT_NE(title, nullptr);
+    EXPECT_STREQ(title, "Glimmets window test");
+    EXPECT_EQ(gWindow, &window);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_GT(window.aspect, 0.0f);
+    ExpectGlDraws();
+}
+
+TEST_F(WindowOnDisplay, FullscreenToggleKeepsTheDesktopShapeAndComesBack) {
+    const unsigned fullHeight = FullscreenHeight(640, 480, window.aspect);
+    ToggleFullscreenCommand().Execute();
+    window.ApplyPendingMode();
+    ExpectScreen(640, static_cast<int>(fullHeight), true);
+    EXPECT_FALSE(window.changeRequested);
+    ExpectGlDraws();
+    ToggleFullscreenCommand().Execute();
+    window.ApplyPendingMode();
+    ExpectScreen(640, 480, false);
+    ExpectGlDraws();
+}
+
+TEST_F(WindowOnDisplay, ResolutionChangeSetsTheNewMode) {
+    ChangeResolutionCommand(800, 600).Execute();
+    window.ApplyPendingMode();
+    ExpectScreen(800, 600, false);
+    EXPECT_EQ(engine.windowedWidth, 800u);
+    ExpectGlDraws();
+    window.ApplyPendingMode();  // nothing requested: nothing changes
+    ExpectScreen(800, 600, false);
+}
+
+TEST_F(WindowOnDisplay, ModeChangeTimeIsLeftOutOfTheFrame) {
+    clock.frameStart = SDL_GetTicks();
+    const uint32_t before = clock.frameStart;
+    const uint32_t t0 = SDL_GetTicks();
+    ChangeResolutionCommand(320, 240).Execute();
+    window.ApplyPendingMode();
+    const uint32_t spent = SDL_GetTicks() - t0;
+    EXPECT_FALSE(clock.timerPaused);
+    EXPECT_LE(clock.frameStart - before, spent);
+    EXPECT_GE(clock.frameStart - before + 1, spent > 0 ? spent - 1 : 0);
+}
+
+TEST_F(WindowOnDisplay, AModeThatCannotBeSetKeepsTheOldOne) {
+    ChangeResolutionCommand(70000, 70000).Execute();
+    window.ApplyPendingMode();
+    ExpectScreen(640, 480, false);
+    ExpectGlDraws();
+}
+
+}  // namespace
+}  // namespace Orvane

@@ -1,0 +1,62 @@
+#pragma once
+// A scratch folder with its own default settings file and documents folder, so a run never
+// touches the user's settings.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace Orvane::testing {
+
+class ScratchSettings {
+public:
+    explicit ScratchSettings(const std::string& defaults) {
+        char pattern[] = "/tmp/glimmets-main-XXXXXX";
+        root = mkdtemp(pattern);
+        std::filesystem::create_directories(root + "/Data");
+        std::filesystem::create_directories(root + "/docs");
+        defaultsPath = root + "/Data/defaultConfig.xml";
+        std::ofstream(defaultsPath) << defaults;
+        userPath = root + "/docs/Glimmets/config.xml";
+        const char* old = std::getenv("XDG_DOCUMENTS_DIR");
+        if (old) oldDocuments_ = old, hadDocuments_ = true;
+        setenv("XDG_DOCUMENTS_DIR", (root + "/docs").c_str(), 1);
+    }
+    ~ScratchSettings() {
+        if (hadDocuments_)
+            setenv("XDG_DOCUMENTS_DIR", oldDocuments_.c_str(), 1);
+        else
+            unsetenv("XDG_DOCUMENTS_DIR");
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    std::string UserFile() const {
+        std::ifstream in(userPath);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::string root, defaultsPath, userPath;
+
+private:
+    std::string oldDocuments_;
+    bool hadDocuments_ = false;
+};
+
+// Default settings written with tabs, so a file printed back by the game is told apart.
+inline std::string DefaultSettings(const std::string& extra = std::string()) {
+    return "<?xml version=\"1.0\"?>\n<settings>\n"
+           "\t<setting key=\"width\">320</setting>\n"
+           "\t<setting key=\"height\">240</setting>\n"
+           "\t<setting key=\"title\">Glimmets Test Run</setting>\n"
+           "\t<setting key=\"fullscreen\">false</setting>\n"
+           "\t<setting key=\"fps\">60</setting>\n" +
+           extra + "</settings>\n";
+}
+
+}  // namespace Orvane::testing

@@ -1,0 +1,383 @@
+// The room manager with its loader thread: entering, advancing, jumping and retiring rooms.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+#include "WorldTestSupport.h"
+#include "engine/Dostep.h"
+#include "engine/Error.h"
+#include "engine/MessageManager.h"
+#include "engine/Object.h"
+#include "engine/ObjectManager.h"
+#include "engine/XmlProperties.h"
+#include "world/RoomManager.h"
+
+using namespace worldtest;
+using Orvane::gRoomManager;
+using Orvane::Object;
+using Orvane::RoomManager;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+// Records on which thread each stage ran; asks for the images and sounds its XML names.
+class Probe : public Orvane::Component {
+public:
+    std::string Name() const override { return "Probe"; }
+    void Reset() override { resetThread = std::this_thread::get_id(); }
+    void Read(rapidxml::xml_node<>* element) override {
+        readThread = std::this_thread::get_id();
+        seenOriginX = gRoomManager->loadingRoomProperties.originX;
+        for (auto* p = Orvane::FirstElement(element); p; p = Orvane::NextElement(p)) {
+            const std::string key = Orvane::PropertyKey(p);
+            if (key == "image") textures.push_back(gRoomManager->LoadTexture(Orvane::ReadText(p)));
+            if (key == "sound")
+                sounds.push_back(gRoomManager->LoadSound(Orvane::ReadText(p), false, false));
+            if (key == "throw") throw Orvane::Error("probe refused", "Probe::Read", "probe.xml");
+        }
+    }
+    void Start() override {
+        startThread = std::this_thread::get_id();
+        ++starts;
+    }
+
+    std::thread::id resetThread, readThread, startThread;
+    float seenOriginX = -1;
+    std::vector<unsigned> textures, sounds;
+    int starts = 0;
+};
+
+// Applies an element as the object manager does, then reads the Probe elements it skips.
+void ReadWithProbes(Object& object, rapidxml::xml_node<>* element) {
+    Orvane::gObjectManager->LoadObject(object, element);
+    for (auto* c = Orvane::FirstElement(element); c; c = Orvane::NextElement(c)) {
+        auto* type = c->first_attribute("type");
+        if (!type || std::string(type->value()) != "Probe") continue;
+        Orvane::Component* probe = object.GetComponent("Probe");
+        if (!probe) probe = object.AddComponent(std::make_unique<Probe>());
+        probe->Read(c);
+    }
+}
+
+class RoomsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"shared.png", "alpha.png", "beta.png"})
+            WriteFile(images.path() + name, EncodePng(SmallRGBA()));
+        WriteFile(images.path() + "ding.wav", "RIFF");
+        objects.xmlFolder = kFixtures;
+        Orvane::gObjectManager = &objects;
+        Orvane::gMessageManager = &messages;
+        Orvane::gSequencer = &sequencer;
+        rooms.Resources().SetBackend(&backend);
+        rooms.SetObjectReader(ReadWithProbes);
+        rooms.Init();
+    }
+    void TearDown() override {
+        rooms.Shutdown();
+        Orvane::gObjectManager = nullptr;
+        Orvane::gMessageManager = nullptr;
+        Orvane::gSequencer = nullptr;
+    }
+
+    void Load(int start) {
+        testing::internal::CaptureStdout();
+        rooms.LoadWorld("World.xml", start);
+        testing::internal::GetCapturedStdout();
+    }
+    // Lets the loader finish everything queued, serving its uploads.
+    void LetLoaderFinish() {
+        rooms.Loader().HoldIdle([&] { backend.UploadPending(rooms.Resources()); });
+        rooms.Loader().Resume();
+    }
+    Probe* ProbeOf(const std::string& name) {
+        Object* object = objects.FindByName(name);
+        return object ? object->GetComponentAs<Probe>("Probe") : nullptr;
+    }
+    std::vector<std::string> LiveNames() {
+        std::vector<std::string> names;
+        for (const auto& object : objects.live)
+            names.push_back(object->name);
+        return names;
+    }
+    void Step() {  // what the end of a fixed step does with flagged objects
+        objects.Purge();
+    }
+
+    ScratchFolder images;
+    RecordingBackend backend{images.path(), images.path()};
+    Orvane::ObjectManager objects;
+    Orvane::MessageManager messages;
+    Orvane::DostepSequencer sequencer;
+    RoomManager rooms;
+};
+
+TEST_F(RoomsTest, StartsInTheStartingRoomWithObjectsReadOnTheLoaderAndStartedHere) {
+    Load(-1);
+    EXPECT_EQ(gRoomManager, &rooms);
+    ASSERT_EQ(rooms.rooms.size(), 4u);
+    EXPECT_EQ(rooms.currentRoom, 1);
+    EXPECT_EQ(rooms.CurrentRoomName(), "beta");
+    EXPECT_THAT(LiveNames(), ElementsAre("player", "betaOne", "lingering"));
+
+    const auto main = std::this_thread::get_id();
+    for (const std::string name : {"player", "betaOne", "lingering"}) {
+        Probe* probe = ProbeOf(name);
+        ASSERT_NE(probe, nullptr) << name;
+        EXPECT_NE(probe->resetThread, main) << name;
+        EXPECT_NE(probe->readThread, main) << name;
+        EXPECT_EQ(probe->startThread, main) << name;
+        EXPECT_EQ(probe->starts, 1) << name;
+    }
+    // The room's images were uploaded before its objects started, on this thread.
+    Probe* betaOne = ProbeOf("betaOne");
+    ASSERT_EQ(betaOne->textures.size(), 1u);
+    EXPECT_NE(rooms.GetGLTexture(betaOne->textures[0]), 0u);
+    ASSERT_GE(backend.CreatedCount(), 1u);
+    EXPECT_EQ(backend.createThreads[0], main);
+
+    // Laid out from the offsets, and the entered room's own file on top.
+    const Orvane::RoomProperties& beta = rooms.CurrentRoomProperties();
+    EXPECT_EQ(beta.originX, 1000);
+    EXPECT_EQ(beta.cameraScaleEnd, 2);
+    EXPECT_EQ(rooms.rooms[3].properties.originX, 2500);
+    EXPECT_EQ(betaOne->seenOriginX, 1000);
+}
+
+TEST_F(RoomsTest, NextRoomIsPreloadedAndStagedUntilEntered) {
+    Load(0);
+    testing::internal::CaptureStdout();
+    LetLoaderFinish();
+    testing::internal::GetCapturedStdout();
+    // beta's permanent player was a duplicate and went at once; the rest wait unstarted.
+    EXPECT_EQ(rooms.StagedCount(), 2u);
+    EXPECT_EQ(objects.FindByName("betaOne"), nullptr);
+
+    rooms.pendingAdvances = 1;
+    rooms.PerFrame();
+    EXPECT_EQ(rooms.currentRoom, 1);
+    Probe* betaOne = ProbeOf("betaOne");
+    ASSERT_NE(betaOne, nullptr);
+    EXPECT_EQ(betaOne->starts, 1);
+    // The duplicate's id went to the next object.
+    EXPECT_EQ(objects.FindIdByName("betaOne"), 4);
+    EXPECT_EQ(ProbeOf("player")->starts, 1);  // the first player, started once
+}
+
+TEST_F(RoomsTest, SameImageInTwoObjectsIsOneIdAndOneDecode) {
+    Load(0);
+    Probe* one = ProbeOf("alphaOne");
+    Probe* two = ProbeOf("alphaTwo");
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(one->textures[0], two->textures[0]);
+    EXPECT_NE(one->textures[1], one->textures[0]);
+    EXPECT_EQ(rooms.GetGLTexture(one->textures[0]), rooms.GetGLTexture(two->textures[0]));
+    EXPECT_NE(two->sounds[0], 0u);
+    EXPECT_EQ(rooms.GetSound(two->sounds[0]).generation, 1u);
+}
+
+TEST_F(RoomsTest, AdvancesRetireRoomsTwoBehindAndReleaseTheirResourcesLater) {
+    Load(0);
+    const unsigned alphaTexture = ProbeOf("alphaOne")->textures[1];
+    const unsigned alphaGL = rooms.GetGLTexture(alphaTexture);
+    const unsigned sharedTexture = ProbeOf("alphaOne")->textures[0];
+
+    rooms.pendingAdvances = 1;
+    rooms.PerFrame();  // beta: alpha's objects stay for one room
+    Step();
+    EXPECT_THAT(LiveNames(), ElementsAre("alphaOne", "alphaTwo", "player", "betaOne", "lingering"));
+
+    testing::internal::CaptureStdout();
+    rooms.pendingAdvances = 1;
+    rooms.PerFrame();  // gamma: alpha's go, the permanent player stays
+    Step();
+    EXPECT_THAT(LiveNames(), ElementsAre("player", "betaOne", "lingering", "gammaOne", "artOne",
+                                         "artTwo", "artThree"));
+
+    rooms.pendingAdvances = 1;
+    rooms.PerFrame();  // delta: beta's go, but "lingering" persists one room longer
+    Step();
+    testing::internal::GetCapturedStdout();
+    EXPECT_THAT(LiveNames(), ElementsAre("player", "lingering", "gammaOne", "artOne", "artTwo",
+                                         "artThree", "deltaEarly", "deltaLate"));
+    EXPECT_EQ(rooms.CurrentRoomProperties().originX, 2500);
+    EXPECT_EQ(ProbeOf("deltaEarly")->seenOriginX, 2000);  // before the Properties element
+    EXPECT_EQ(ProbeOf("deltaLate")->seenOriginX, 2500);
+
+    // Images: alpha's own goes once the loader has signalled, on a frame of its own; the one
+    // gamma asked for again stays.
+    LetLoaderFinish();
+    EXPECT_NE(rooms.GetGLTexture(alphaTexture), 0u);
+    rooms.PerFrame();
+    EXPECT_EQ(rooms.GetGLTexture(alphaTexture), 0u);
+    EXPECT_THAT(backend.deleted, testing::Contains(alphaGL));
+    EXPECT_NE(rooms.GetGLTexture(sharedTexture), 0u);
+
+    // Past the last room: the advance is used up and nothing happens.
+    rooms.pendingAdvances = 1;
+    rooms.PerFrame();
+    EXPECT_EQ(rooms.currentRoom, 3);
+    EXPECT_EQ(rooms.pendingAdvances, 0);
+    EXPECT_EQ(rooms.NextRoomProperties(), nullptr);
+}
+
+TEST_F(RoomsTest, AnAdvanceAndAJumpInOneFrameDoOnlyTheAdvance) {
+    Load(0);
+    const int playerId = objects.FindIdByName("player");
+    rooms.pendingAdvances = 1;
+    rooms.jumpRequest = 0;
+    rooms.PerFrame();
+    EXPECT_EQ(rooms.currentRoom, 1);
+    EXPECT_EQ(rooms.jumpRequest, -1);
+    EXPECT_EQ(objects.FindIdByName("player"), playerId);
+    EXPECT_EQ(ProbeOf("player")->starts, 1);
+}
+
+TEST_F(RoomsTest, TwoPendingAdvancesPassTwoRoomsInOneFrame) {
+    Load(0);
+    testing::internal::CaptureStdout();
+    rooms.pendingAdvances = 2;
+    rooms.PerFrame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rooms.currentRoom, 2);
+    EXPECT_EQ(rooms.pendingAdvances, 0);
+    ASSERT_NE(ProbeOf("gammaOne"), nullptr);
+    EXPECT_EQ(ProbeOf("gammaOne")->starts, 1);
+    ASSERT_NE(ProbeOf("betaOne"), nullptr);
+    EXPECT_EQ(ProbeOf("betaOne")->starts, 1);
+}
+
+TEST_F(RoomsTest, JumpToTheCurrentRoomRebuildsEveryObjectWithIdsFromOne) {
+    Load(0);
+    rooms.pendingAdvances = 1;
+    rooms.PerFrame();
+    ASSERT_EQ(rooms.currentRoom, 1);
+    rooms.jumpRequest = 1;
+    rooms.PerFrame();
+    EXPECT_EQ(rooms.currentRoom, 1);
+    EXPECT_EQ(rooms.jumpRequest, -1);
+    EXPECT_THAT(LiveNames(), ElementsAre("player", "betaOne", "lingering"));
+    EXPECT_EQ(objects.FindIdByName("player"), 1);
+    EXPECT_EQ(ProbeOf("player")->starts, 1);  // a new player
+    LetLoaderFinish();
+    EXPECT_EQ(rooms.currentGeneration, rooms.loadGeneration - 1);  // gamma was preloaded
+}
+
+TEST_F(RoomsTest, JumpWhileTheLoaderWaitsForAnUploadWithdrawsThatImage) {
+    Load(0);
+    backend.serving = false;  // nothing draws: beta's image waits in the hand-off
+    for (;;) {
+        const uint64_t seen = rooms.Loader().wake.Count();
+        SDL_Surface* waiting = nullptr;
+        bool is3D = false;
+        if (rooms.PeekUpload(waiting, is3D)) break;
+        rooms.Loader().wake.WaitPast(seen);
+    }
+    const size_t created = backend.CreatedCount();
+    rooms.JumpTo(0);
+    EXPECT_EQ(rooms.currentRoom, 0);
+    EXPECT_THAT(LiveNames(), ElementsAre("alphaOne", "alphaTwo", "player"));
+    EXPECT_EQ(backend.CreatedCount(), created);
+    EXPECT_EQ(rooms.GetGLTexture(3), 0u);  // beta.png's first record is gone
+}
+
+TEST_F(RoomsTest, RequestJumpByNameTakesTheFirstOfTheName) {
+    rooms.rooms.resize(3);
+    rooms.rooms[0].name = "a";
+    rooms.rooms[1].name = "b";
+    rooms.rooms[2].name = "b";
+    rooms.RequestJumpByName("b");
+    EXPECT_EQ(rooms.jumpRequest, 1);
+    rooms.jumpRequest = -1;
+    rooms.RequestJumpByName("nowhere");
+    EXPECT_EQ(rooms.jumpRequest, -1);
+}
+
+// A world of its own in a scratch folder: rooms named r0, r1, ... with the given files.
+class ScratchWorldTest : public RoomsTest {
+protected:
+    void MakeWorld(const std::vector<std::string>& roomBodies) {
+        std::string world = "<W><S><P key=\"firstRoom\">r0</P></S><R>";
+        for (size_t i = 0; i < roomBodies.size(); ++i) {
+            const std::string name = "r" + std::to_string(i);
+            world += "<Room name=\"" + name + "\"><P key=\"data\">" + name +
+                     ".xml</P><P key=\"next\">r" + std::to_string(i + 1) + "</P></Room>";
+            if (!roomBodies[i].empty()) WriteFile(folder.path() + name + ".xml", roomBodies[i]);
+        }
+        WriteFile(folder.path() + "World.xml", world + "</R></W>");
+        objects.xmlFolder = folder.path();
+    }
+    static std::string Room(const std::string& objectName, const std::string& probe = "") {
+        return "<Room><Properties><P key=\"nextRoom\"><P key=\"x\">100</P></P></Properties>"
+               "<Objects><O name=\"" +
+               objectName + "\"><C type=\"Probe\">" + probe + "</C></O></Objects></Room>";
+    }
+    ScratchFolder folder;
+};
+
+TEST_F(ScratchWorldTest, MissingAndMalformedRoomFilesAreReportedAndPlayGoesOn) {
+    MakeWorld({Room("first"), "", "<Room><Objects>", Room("last")});
+    testing::internal::CaptureStderr();
+    rooms.LoadWorld("World.xml", -1);
+    rooms.pendingAdvances = 2;
+    rooms.PerFrame();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, HasSubstr(folder.path() + "r1.xml"));
+    EXPECT_THAT(err, HasSubstr(folder.path() + "r2.xml"));
+    EXPECT_EQ(rooms.currentRoom, 2);
+    rooms.pendingAdvances = 1;
+    rooms.PerFrame();
+    EXPECT_EQ(rooms.currentRoom, 3);
+    EXPECT_NE(objects.FindByName("last"), nullptr);
+}
+
+TEST_F(ScratchWorldTest, ErrorOnTheLoaderEndsTheWaitAndIsRethrownHere) {
+    MakeWorld({Room("bad", "<P key=\"throw\">x</P>")});
+    EXPECT_THROW(rooms.LoadWorld("World.xml", -1), Orvane::Error);
+}
+
+TEST_F(ScratchWorldTest, ErrorInAPreloadedRoomIsRethrownByTheNextFrame) {
+    MakeWorld({Room("fine"), Room("bad", "<P key=\"throw\">x</P>")});
+    // Whichever main-thread call comes first after the failure rethrows it: the wait for the
+    // first room, or the next frame.
+    try {
+        rooms.LoadWorld("World.xml", -1);
+        LetLoaderFinish();
+        rooms.PerFrame();
+        FAIL() << "no error";
+    } catch (const Orvane::Error& e) {
+        EXPECT_EQ(e.Message(), "probe refused");
+    }
+    LetLoaderFinish();
+    rooms.PerFrame();  // handed over once
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoomsTest, ShippedWorldStartsInRoom1AndTheNextRoomKeyReachesRoom2) {
+    objects.xmlFolder = std::string(ORVANE_SOURCE_DIR) + "/Data/XML/";
+    rooms.SetObjectReader(nullptr);
+    testing::internal::CaptureStderr();  // archetypes of areas not built yet may be missing
+    Load(-1);
+    EXPECT_EQ(rooms.CurrentRoomName(), "Room1");
+    ASSERT_EQ(rooms.rooms.size(), 2u);
+    EXPECT_EQ(rooms.CurrentRoomProperties().boundRight, 1920);
+    EXPECT_EQ(rooms.rooms[1].properties.originX, 1920);
+    EXPECT_NE(objects.FindByName("player"), nullptr);
+    EXPECT_NE(objects.FindByName("glimmet1_1"), nullptr);
+
+    rooms.jumpRequest = rooms.currentRoom + 1;  // what the debug next-room key asks for
+    rooms.PerFrame();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rooms.CurrentRoomName(), "Room2");
+    EXPECT_EQ(rooms.CurrentRoomProperties().originX, 1920);
+    EXPECT_NE(objects.FindByName("glimmet2_2"), nullptr);
+    EXPECT_EQ(objects.FindByName("glimmet1_1"), nullptr);
+}
+
+}  // namespace
