@@ -34,13 +34,16 @@ function(orvane_add_area_tests area)
     # Tests that open windows share one X display: overlapping windows would spoil each
     # other's read-back pixels, so they take turns.
     set(_lock "")
+    # The label is the area, with "-display" for areas on the display (ctest -L takes a regex).
+    set(_label ${area})
     if(area IN_LIST ORVANE_DISPLAY_AREAS)
         set(_lock RESOURCE_LOCK display)
+        set(_label ${area}-display)
     endif()
     gtest_discover_tests(${target}
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS ${area} ENVIRONMENT "SDL_AUDIODRIVER=dummy" ${_lock})
+        PROPERTIES LABELS ${_label} ENVIRONMENT "SDL_AUDIODRIVER=dummy" ${_lock})
 endfunction()
 
 function(orvane_add_area_benchmarks area)
