@@ -131,6 +131,13 @@ TEST(XmlProperties, PointsSetOnlyTheCoordinatesGiven) {
     Orvane::ReadPoint(root, x2, y2);
     EXPECT_EQ(x2, 5);
     EXPECT_EQ(y2, 4);
+    // An empty coordinate is an empty property: it leaves the value as it was.
+    Orvane::XmlFile empties;
+    auto* sparse = Root(empties, R"(<P k="size"><P k="x"/><P k="y"></P><P k="z"/></P>)");
+    Orvane::ReadPoint(sparse, x, y, z);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 4);
+    EXPECT_EQ(z, -2);
 }
 
 TEST(XmlProperties, MasksSetBitsModulo32) {
