@@ -250,6 +250,8 @@ TEST_F(SettingsTest, DocumentsFolderFallsBackToHome) {
     EXPECT_EQ(Orvane::DocumentsFolder(), "/home/somebody/Documents");
     setenv("XDG_DOCUMENTS_DIR", "$HOME/Papers", 1);
     EXPECT_EQ(Orvane::DocumentsFolder(), "/home/somebody/Papers");
+    setenv("XDG_DOCUMENTS_DIR", "$HOMEWORK/Papers", 1);
+    EXPECT_EQ(Orvane::DocumentsFolder(), "$HOMEWORK/Papers");
     setenv("XDG_DOCUMENTS_DIR", "/data/docs", 1);
     EXPECT_EQ(Orvane::DocumentsFolder(), "/data/docs");
     EXPECT_EQ(Orvane::EngineState::PerUserSettingsPath(), "/data/docs/Glimmets/config.xml");
