@@ -219,10 +219,11 @@ void Graphics::ApplyCamera(const Spacial& camera) const {
 }
 
 void Graphics::DrawQueue() {
+    // The sort reads every entry, so a null one is dropped before it.
+    queue.erase(std::remove(queue.begin(), queue.end(), nullptr), queue.end());
     std::stable_sort(queue.begin(), queue.end(), DrawCommandBefore);
-    for (const DrawCommand* c : queue) {
-        if (c) batch_.Submit(*c);
-    }
+    for (const DrawCommand* c : queue)
+        batch_.Submit(*c);
     batch_.Flush();
     batch_.UnbindTextures();
     drawCalls = batch_.drawCalls;

@@ -26,11 +26,12 @@ void ForEachProperty(rapidxml::xml_node<>* element, F f) {
     }
 }
 
+// Whole-number coordinates read as integers, so "1e10" is 1 and no float is cast out of range.
 void ReadIntPoint(rapidxml::xml_node<>* node, int& x, int& y) {
-    float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    ReadPoint(node, fx, fy);
-    x = static_cast<int>(fx);
-    y = static_cast<int>(fy);
+    ForEachProperty(node, [&](const std::string& key, rapidxml::xml_node<>* p) {
+        if (key == "x") x = ReadInt(p);
+        if (key == "y") y = ReadInt(p);
+    });
 }
 
 }  // namespace

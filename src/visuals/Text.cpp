@@ -1,5 +1,7 @@
 #include "visuals/Text.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/ComponentFactory.h"
@@ -9,6 +11,18 @@
 #include "graphics/Graphics.h"
 #include "visuals/TextureIds.h"
 #include "visuals/Visual.h"
+
+namespace {
+
+// A float truncated toward zero, held to the range of int (a cast out of range is undefined).
+int Truncated(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483648.0f) return INT_MAX;
+    if (v <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+}  // namespace
 
 void Text::Reset() {
     visual_ = owner ? owner->GetComponentAs<Visual>("Visual") : nullptr;
@@ -48,7 +62,7 @@ void Text::Read(rapidxml::xml_node<>* element) {
         } else if (key == "columns") {
             command_.textColumns = Orvane::ReadInt(p);
         } else if (key == "rows") {
-            command_.textRows = static_cast<int>(Orvane::ReadFloat(p));
+            command_.textRows = Truncated(Orvane::ReadFloat(p));
         } else if (key == "string") {
             text_ = Orvane::ReadText(p);
         }

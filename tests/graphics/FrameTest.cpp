@@ -26,7 +26,7 @@ protected:
 TEST_F(Frame, ClearsToGreyAndSortsFarToNear) {
     DrawCommand nearGreen = Flat(10, 10, 100, 100, 0, 1, 0, 1);
     DrawCommand farRed = Flat(50, 50, 100, 100, 1, 0, 0, 5);
-    Draw({&nearGreen, &farRed});
+    Draw({&nearGreen, nullptr, &farRed});  // a null entry is skipped
     EXPECT_RGB(kClear, Pixel(300, 170));
     EXPECT_RGB((Rgb{0, 255, 0}), Pixel(80, 80));  // overlap: the near one on top
     EXPECT_RGB((Rgb{255, 0, 0}), Pixel(140, 140));

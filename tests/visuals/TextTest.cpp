@@ -1,6 +1,8 @@
 // Text: reading, drawing through its object's Visual, and the grid cut-off.
 #include "VisualFixture.h"
 
+#include <climits>
+
 #include "graphics/CommandGeometry.h"
 #include "visuals/Text.h"
 
@@ -37,6 +39,13 @@ TEST_F(TextTest, ReadsFontGridAndString) {
     EXPECT_EQ(2, text->Command().textRows);
     EXPECT_TRUE(visual->sprite.hasTexture);
     EXPECT_EQ(1u, textures.ids.at("Font.png"));
+}
+
+TEST_F(TextTest, RowsOutOfRangeAreHeldToInt) {
+    ReadInto(*text, R"(<C><P key="rows">1e20</P></C>)");
+    EXPECT_EQ(INT_MAX, text->Command().textRows);
+    ReadInto(*text, R"(<C><P key="rows">-1e20</P></C>)");
+    EXPECT_EQ(INT_MIN, text->Command().textRows);
 }
 
 TEST_F(TextTest, DrawsInPlaceOfTheVisual) {

@@ -1,6 +1,7 @@
 // Visual, its sprite and EditorDraw: reading from XML, filling the command, showing and hiding.
 #include "VisualFixture.h"
 
+#include <climits>
 #include <cmath>
 
 #include "engine/ComponentFactory.h"
@@ -103,6 +104,17 @@ TEST_F(VisualRead, ImageSizeOfZeroIsRefused) {
     EXPECT_TRUE(std::isfinite(visual->sprite.command.rightU));
     visual->sprite.SetSection(0, 0, 0, 1, 1);  // from code: no division by zero either
     EXPECT_TRUE(std::isfinite(visual->sprite.command.rightU));
+}
+
+TEST_F(VisualRead, SectionCoordinatesAreReadAsIntegers) {
+    // As atoi reads them: an exponent or a fraction is not part of the number.
+    ReadInto(*visual, R"(<C><P key="texture">
+        <P key="sectionPosition"><P key="x">1e10</P><P key="y">2.9</P></P>
+        <P key="sectionSize"><P key="x">99999999999</P></P></P></C>)");
+    EXPECT_EQ(1, visual->sprite.sectionX);
+    EXPECT_EQ(2, visual->sprite.sectionY);
+    EXPECT_EQ(INT_MAX, visual->sprite.sectionW);
+    EXPECT_EQ(1, visual->sprite.sectionH);
 }
 
 TEST_F(VisualRead, PlacedByTheCommittedSpacial) {
