@@ -253,6 +253,9 @@ void RoomManager::Shutdown() {
     if (gMusicPlayer) gMusicPlayer->UnloadTracks(loadGeneration);
     UnloadResources(loadGeneration);
     if (gRoomManager == this) gRoomManager = nullptr;
+    // An error the loader met while it was being stopped still ends the program through the
+    // caller's error path, now that nothing is left running.
+    loader_.RethrowError();
 }
 
 void RoomManager::RequestJumpByName(const std::string& name) {
@@ -309,6 +312,8 @@ void RoomManager::LoadRoomFile(const std::string& file, int index) {
         ++loadGeneration;
         return;
     }
+    // A load given up part way may not have reached its properties; the room keeps its own.
+    if (loader_.abort) return;
     std::lock_guard<std::mutex> lock(propertiesMutex_);
     loadedProperties_[index] = properties;
 }

@@ -432,6 +432,31 @@ TEST_F(ScratchWorldTest, ErrorInAPreloadedRoomIsRethrownByTheNextFrame) {
     rooms.PerFrame();  // handed over once
 }
 
+TEST_F(ScratchWorldTest, ALoadGivenUpBeforeItsPropertiesLeavesTheRoomsOwn) {
+    MakeWorld({Room("first"), Room("second")});
+    rooms.LoadWorld("World.xml", -1);
+    LetLoaderFinish();
+    rooms.PerFrame();
+    ASSERT_EQ(rooms.rooms[1].properties.originX, 100);
+    rooms.Loader().abort = true;  // a jump gave it up at its first element
+    rooms.LoadRoomFile("r1.xml", 1);
+    rooms.Loader().abort = false;
+    rooms.PerFrame();
+    EXPECT_EQ(rooms.rooms[1].properties.originX, 100);
+}
+
+TEST_F(ScratchWorldTest, ALoaderErrorNotHandedOverYetIsRethrownByShutdown) {
+    MakeWorld({Room("fine")});
+    WriteFile(folder.path() + "bad.xml", Room("bad", "<P key=\"throw\">x</P>"));
+    rooms.LoadWorld("World.xml", -1);
+    rooms.QueueFile("bad.xml");
+    LetLoaderFinish();
+    EXPECT_THROW(rooms.Shutdown(), Orvane::Error);
+    EXPECT_EQ(gRoomManager, nullptr);
+    EXPECT_EQ(rooms.Resources().TextureCount(), 0u);
+    EXPECT_FALSE(rooms.Loader().Running());
+}
+
 }  // namespace
 
 namespace {
