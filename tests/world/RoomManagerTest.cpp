@@ -340,6 +340,19 @@ TEST_F(RoomsTest, ReloadAfterAModeChangeKeepsIdsAndGivesNewNames) {
     EXPECT_EQ(ProbeOf("alphaOne")->textures[0], id);
 }
 
+TEST_F(RoomsTest, ReloadWhileTheLoaderWaitsForAnUploadLetsThatUploadFinishFirst) {
+    backend.serveLimit = 2;
+    Load(0);
+    WaitForAnImageInTheHandOff();
+    backend.serveLimit = -1;
+    rooms.ReloadTextures();
+    for (unsigned id = 1; id <= rooms.Resources().TextureCount(); ++id)
+        EXPECT_NE(rooms.GetGLTexture(id), 0u) << id;
+    SDL_Surface* waiting = nullptr;
+    bool is3D = false;
+    EXPECT_FALSE(rooms.PeekUpload(waiting, is3D));
+}
+
 TEST_F(RoomsTest, RoomMusicIsStampedWithItsRoomAndUnloadedWithIt) {
     Orvane::MusicPlayer music;
     music.SetOn(true);
