@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -53,10 +54,12 @@ void MixThirtyTwoVoices(benchmark::State& state) {
     int64_t runs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        for (int done = 0; done < rate; done += SoundSystem::kBufferFrames) {
+        for (int done = 0; done < rate;) {
+            const int frames = std::min(SoundSystem::kBufferFrames, rate - done);
             system.ServiceStreams();
-            system.Mix(out.data(), SoundSystem::kBufferFrames);
+            system.Mix(out.data(), frames);
             benchmark::DoNotOptimize(out.data());
+            done += frames;
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++runs;

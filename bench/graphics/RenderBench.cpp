@@ -4,10 +4,12 @@
 #include <SDL/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <vector>
 
+#include "graphics/CommandGeometry.h"
 #include "graphics/Graphics.h"
 
 namespace {
@@ -78,6 +80,44 @@ void Sprites(benchmark::State& state) {
 BENCHMARK(Sprites)
     ->ArgNames({"sprites", "textures", "layers"})
     ->ArgsProduct({{1000, 10000}, {1, 8}, {4, 0}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The renderer's own share of a frame: sorting the queue and building the vertices, no GL.
+void SortAndGeometry(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> x(0, 1240), angle(0, 360);
+    std::vector<DrawCommand> commands(count);
+    for (int i = 0; i < count; ++i) {
+        commands[i].kind = kTexturedQuad;
+        commands[i].x = x(random);
+        commands[i].z = static_cast<float>(i % 4);
+        commands[i].width = commands[i].height = 32;
+        commands[i].rotation = angle(random);
+        commands[i].texture = 1 + random() % 8;
+    }
+    std::vector<DrawCommand*> queue;
+    std::vector<Orvane::Vertex> vertices;
+    for (auto _ : state) {
+        queue.clear();
+        for (DrawCommand& c : commands)
+            queue.push_back(&c);
+        std::stable_sort(queue.begin(), queue.end(), DrawCommandBefore);
+        vertices.clear();
+        for (const DrawCommand* c : queue)
+            Orvane::AppendGeometry(*c, vertices);
+        benchmark::DoNotOptimize(vertices.data());
+    }
+}
+
+BENCHMARK(SortAndGeometry)
+    ->ArgName("sprites")
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -135,7 +135,8 @@ void MusicPlayer::Start(MusicTrack& track) {
 }
 
 void MusicPlayer::Fade(MusicTrack& track, float scaledDt) {
-    const float step = track.fadeRate * scaledDt;
+    // A negative rate (a wrong value in data) acts like 0: the volume holds.
+    const float step = std::max(0.0f, track.fadeRate * scaledDt);
     if (track.volume < track.targetVolume) {
         track.volume = std::min(track.volume + step, track.targetVolume);
     } else {

@@ -1,5 +1,6 @@
 #include "engine/Commands.h"
 
+#include "audio/Audio.h"
 #include "engine/EngineState.h"
 #include "engine/Window.h"
 #include "world/RoomManager.h"
@@ -29,15 +30,11 @@ int CurrentRoomIndex() {
 }
 
 bool GroupMuted(const std::string& group) {
-    (void)group;
-    // TODO(wire): Audio::GroupMuted once audio lands
-    return false;
+    return gAudio && gAudio->GroupMuted(group);
 }
 
 void SetGroupMute(const std::string& group, bool mute) {
-    (void)group;
-    (void)mute;
-    // TODO(wire): Audio::SetGroupMute once audio lands
+    if (gAudio) gAudio->SetGroupMute(group, mute);
 }
 
 void ToggleGroupMute(const std::string& group) {

@@ -37,6 +37,9 @@ public:
     bool done = false;
     bool runOn = false;  // the sequence may go on to the next step in the same tick
 
+    Dostep() = default;
+    Dostep(const Dostep&) = delete;  // steps may point into themselves
+    Dostep& operator=(const Dostep&) = delete;
     virtual ~Dostep() = default;
     virtual void Begin() {}
     virtual void Step() = 0;

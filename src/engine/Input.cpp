@@ -2,6 +2,8 @@
 
 #include <SDL/SDL.h>
 
+#include <cstring>
+
 #include "editor/Editor.h"
 #include "engine/EngineState.h"
 #include "logging/Logger.h"
@@ -18,6 +20,14 @@ bool ValidKey(int key) {
     return key >= 0 && key < kKeyCount;
 }
 
+// A key code as a plain number: a code outside SDL's table is not a valid SDLKey.
+int KeyCode(const SDL_keysym& keysym) {
+    static_assert(sizeof(keysym.sym) == sizeof(int), "SDLKey is an int");
+    int key = 0;
+    std::memcpy(&key, &keysym.sym, sizeof key);
+    return key;
+}
+
 bool EditorConsumes(const SDL_Event& e) {
     return gEngine && gEngine->editorOpen && gEditor && gEditor->OfferEvent(e);
 }
@@ -27,7 +37,7 @@ SDL_Event KeyEvent(int key, bool down) {
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.type = e.type;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = static_cast<SDLKey>(key);
+    std::memcpy(&e.key.keysym.sym, &key, sizeof key);
     return e;
 }
 
@@ -178,10 +188,10 @@ void Input::HandleEvent(const SDL_Event& e) {
 
     switch (e.type) {
         case SDL_KEYDOWN:
-            KeyDownEvent(e.key.keysym.sym);
+            KeyDownEvent(KeyCode(e.key.keysym));
             break;
         case SDL_KEYUP: {
-            const int key = e.key.keysym.sym;
+            const int key = KeyCode(e.key.keysym);
             if (!ValidKey(key)) break;
             events.push_back({1, 0, key, mouseX, mouseY});
             held[key] = 0;

@@ -140,8 +140,7 @@ bool MessageManager::Resolve(Message& message) const {
     return true;
 }
 
-void MessageManager::DeliverTargeted(std::vector<Message>& batch) {
-    uint64_t clears = clearCount_;
+void MessageManager::DeliverTargeted(std::vector<Message>& batch, uint64_t clears) {
     for (Message& message : batch) {
         if (clearCount_ != clears) return;
         if (message.IsBroadcast() || !Resolve(message)) continue;
@@ -150,9 +149,10 @@ void MessageManager::DeliverTargeted(std::vector<Message>& batch) {
     }
 }
 
-void MessageManager::DeliverBroadcasts(std::vector<Message>& batch, size_t subscriptionCount) {
-    uint64_t clears = clearCount_;
-    for (size_t i = 0; i < subscriptionCount && i < subscriptions_.size(); ++i) {
+void MessageManager::DeliverBroadcasts(std::vector<Message>& batch, size_t subscriptionCount,
+                                       uint64_t clears) {
+    for (size_t i = 0; clearCount_ == clears && i < subscriptionCount && i < subscriptions_.size();
+         ++i) {
         MessageType type = subscriptions_[i].type;
         for (Message& message : batch) {
             if (clearCount_ != clears) return;
@@ -175,8 +175,11 @@ void MessageManager::Dispatch() {
         batch.swap(queue_);
         batch_ = &batch;
         size_t subscriptionCount = subscriptions_.size();
-        DeliverTargeted(batch);
-        DeliverBroadcasts(batch, subscriptionCount);
+        // A Clear by a handler (a room jump) drops the rest of the batch as well: its senders
+        // and targets are gone, and new objects may already carry their ids.
+        uint64_t clears = clearCount_;
+        DeliverTargeted(batch, clears);
+        DeliverBroadcasts(batch, subscriptionCount, clears);
         batch_ = nullptr;
         ApplyRemovals();
     }

@@ -102,8 +102,8 @@ private:
     void Enqueue(Object* sender, Component* senderComponent, MessageType type,
                  const std::string& text, Object* target);
     void ApplyRemovals();
-    void DeliverTargeted(std::vector<Message>& batch);
-    void DeliverBroadcasts(std::vector<Message>& batch, size_t subscriptionCount);
+    void DeliverTargeted(std::vector<Message>& batch, uint64_t clears);
+    void DeliverBroadcasts(std::vector<Message>& batch, size_t subscriptionCount, uint64_t clears);
     bool Resolve(Message& message) const;
 
     std::vector<Subscription> subscriptions_;

@@ -130,7 +130,9 @@ void ObjectManager::MarkExpired(int generation) {
     std::lock_guard<std::mutex> lock(listMutex_);
     for (auto& object : live) {
         if (object->permanent) continue;
-        if (generation == -1 || object->roomGeneration + object->persist <= generation) {
+        // Widened: a persist from the data may be as large as an int holds.
+        long long lastGeneration = static_cast<long long>(object->roomGeneration) + object->persist;
+        if (generation == -1 || lastGeneration <= generation) {
             object->markedForDeletion = true;
         }
     }
@@ -200,10 +202,10 @@ void ObjectManager::LoadObject(Object& object, rapidxml::xml_node<>* element,
             permanent = std::string(a->value(), a->value_size()) == "true";
             object.permanent = permanent;
         } else if (key == "persist") {
-            int persist = static_cast<int>(ParseInteger(a->value()));
+            int persist = ParseInt(a->value());
             if (persist != -1) object.persist = persist;
         } else if (key == "pause") {
-            object.pauseLevel = static_cast<int>(ParseInteger(a->value()));
+            object.pauseLevel = ParseInt(a->value());
         }
     }
     if (!resource.empty()) {

@@ -145,16 +145,19 @@ void Spacial::Draw() {
     if (Orvane::gEngine->paused && editorSelected) DrawHighlight();
 }
 
+bool Spacial::PickedBy(const Orvane::InputEvent& event) const {
+    if (event.keyboard || event.key != 1) return false;
+    if (!Orvane::gInput || !Orvane::gInput->held[SDLK_q]) return false;
+    Orvane::Point world =
+        Orvane::ScreenToWorld(static_cast<float>(event.x), static_cast<float>(event.y));
+    return PickBoxContains(world.x, world.y);
+}
+
 void Spacial::HandleEditorPicks() {
     if (!Orvane::gInput) return;
     Orvane::InputEvent event;
     while (Orvane::gInput->NextEvent(event)) {
-        if (event.keyboard || event.key != 1 || !Orvane::gInput->held[SDLK_q]) continue;
-        Orvane::Point world =
-            Orvane::ScreenToWorld(static_cast<float>(event.x), static_cast<float>(event.y));
-        if (PickBoxContains(world.x, world.y) && Orvane::gEditor && owner) {
-            Orvane::gEditor->SelectObject(owner->name);
-        }
+        if (PickedBy(event) && Orvane::gEditor && owner) Orvane::gEditor->SelectObject(owner->name);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Input.h"
 
 struct SpacialTransform {
     float x = 0, y = 0, z = 0;
@@ -36,6 +37,9 @@ public:
     bool IsOutsideRoom() const;
     // Whether a world point lies in the committed pick box (edges included).
     bool PickBoxContains(float worldX, float worldY) const;
+    // Whether the editor event picks this object: a left-button press or release inside the
+    // pick box while q is held.
+    bool PickedBy(const Orvane::InputEvent& event) const;
 
 private:
     void HandleEditorPicks();

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "audio/Audio.h"
 #include "engine/EngineState.h"
 #include "engine/Error.h"
 #include "engine/FrameClock.h"
+#include "graphics/Graphics.h"
+#include "world/RoomManager.h"
 
 namespace Orvane {
 
@@ -157,7 +160,7 @@ bool Window::SetMode(const VideoSize& size) {
 void Window::ApplyPendingMode() {
     if (!changeRequested) return;
     if (gFrameClock) gFrameClock->PauseTimer(SDL_GetTicks());
-    // TODO(wire): Audio::PauseAll once audio lands
+    if (gAudio) gAudio->PauseAll();
 
     const VideoSize before = FromSettings();
     const VideoSize wanted =
@@ -173,9 +176,10 @@ void Window::ApplyPendingMode() {
         std::fprintf(stderr, "glimmets: kept the video mode %ux%u\n", before.width, before.height);
     }
     requestedFullscreen = fullscreen;
-    // TODO(wire): Graphics::Init once render lands
-    // TODO(wire): RoomManager::ReloadTextures once rooms lands
-    // TODO(wire): Audio::ResumeAll once audio lands
+    // The GL context was made anew: rebuild its state and upload every texture again.
+    if (gGraphics) gGraphics->Init();
+    if (gRoomManager) gRoomManager->ReloadTextures();
+    if (gAudio) gAudio->ResumeAll();
     if (gFrameClock) gFrameClock->ResumeTimer(SDL_GetTicks());
 }
 

@@ -36,7 +36,8 @@ bool XmlFile::Parse(const std::string& text, const std::string& name) {
 bool XmlFile::ParseBuffer() {
     buffer_.push_back('\0');
     try {
-        document_.parse<0>(buffer_.data());
+        // Default parsing, except that a mismatched closing tag is an error too.
+        document_.parse<rapidxml::parse_validate_closing_tags>(buffer_.data());
     } catch (const rapidxml::parse_error& e) {
         std::ostringstream what;
         what << path_ << ": not well-formed XML: " << e.what();

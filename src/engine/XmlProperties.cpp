@@ -96,11 +96,15 @@ float ReadFloat(const rapidxml::xml_node<>* node) {
     return ParseFloat(TextOf(node));
 }
 
-int ReadInt(const rapidxml::xml_node<>* node) {
-    long long value = ParseInteger(TextOf(node));
+int ParseInt(const char* text) {
+    long long value = ParseInteger(text);
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);
+}
+
+int ReadInt(const rapidxml::xml_node<>* node) {
+    return ParseInt(TextOf(node));
 }
 
 unsigned ReadUnsigned(const rapidxml::xml_node<>* node) {
@@ -118,9 +122,11 @@ std::string ReadText(const rapidxml::xml_node<>* node) {
     return node ? std::string(node->value(), node->value_size()) : std::string();
 }
 
+// Each coordinate is a property of its own, so an empty one is skipped too.
 void ReadPoint(const rapidxml::xml_node<>* node, float& x, float& y) {
     for (const rapidxml::xml_node<>* child = FirstElement(node); child;
          child = NextElement(child)) {
+        if (IsSkippable(child)) continue;
         std::string key = PropertyKey(child);
         if (key == "x") x = ReadFloat(child);
         if (key == "y") y = ReadFloat(child);
@@ -131,7 +137,7 @@ void ReadPoint(const rapidxml::xml_node<>* node, float& x, float& y, float& z) {
     ReadPoint(node, x, y);
     for (const rapidxml::xml_node<>* child = FirstElement(node); child;
          child = NextElement(child)) {
-        if (PropertyKey(child) == "z") z = ReadFloat(child);
+        if (!IsSkippable(child) && PropertyKey(child) == "z") z = ReadFloat(child);
     }
 }
 

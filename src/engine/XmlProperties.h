@@ -32,6 +32,8 @@ std::string ReadText(const rapidxml::xml_node<>* node);
 // The same rules on plain text.
 float ParseFloat(const char* text);
 long long ParseInteger(const char* text);
+// ParseInteger clamped to the range of int.
+int ParseInt(const char* text);
 
 // Child properties keyed "x", "y" (and "z") each set that coordinate; a missing one leaves it.
 void ReadPoint(const rapidxml::xml_node<>* node, float& x, float& y);

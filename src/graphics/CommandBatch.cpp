@@ -8,8 +8,16 @@ void CommandBatch::BeginFrame(const ShaderPrograms& programs, GLuint programInUs
     programs_ = &programs;
     vertices_.clear();
     pending_ = State{};
+    // Whatever ran since the last frame (uploads, the editor's panels) may have left other
+    // state, so the state the caches describe is set, not assumed.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     blendMode_ = 1;
+    glUseProgram(programInUse);
     programInUse_ = programInUse;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     textureBound_ = bumpBound_ = 0;
     drawCalls = 0;
 }
@@ -17,6 +25,16 @@ void CommandBatch::BeginFrame(const ShaderPrograms& programs, GLuint programInUs
 void CommandBatch::ForgetTexture(GLuint name) {
     if (textureBound_ == name) textureBound_ = 0;
     if (bumpBound_ == name) bumpBound_ = 0;
+}
+
+void CommandBatch::UnbindTextures() {
+    if (bumpBound_ != 0) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    if (textureBound_ != 0) glBindTexture(GL_TEXTURE_2D, 0);
+    textureBound_ = bumpBound_ = 0;
 }
 
 CommandBatch::State CommandBatch::StateOf(const DrawCommand& c) {

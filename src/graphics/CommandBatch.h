@@ -28,6 +28,8 @@ public:
     // After GL calls made outside the batch, the caches must be set to what GL holds.
     void ForgetProgram(GLuint program) { programInUse_ = program; }
     void ForgetTextures() { textureBound_ = bumpBound_ = 0; }
+    // Leaves units 0 and 1 with nothing bound, as the next frame's commands assume.
+    void UnbindTextures();
     void ForgetTexture(GLuint name);
 
 private:

@@ -107,8 +107,8 @@ void Graphics::Init() {
 
     if (!programs_.Build()) {
         std::fprintf(stderr,
-                     "graphics: some shader programs are missing; their commands draw "
-                     "nothing\n");
+                     "graphics: some shader programs are missing; their commands are drawn "
+                     "by the fixed-function pipeline\n");
     }
     glUseProgram(programs_.plain);
     batch_.BeginFrame(programs_, programs_.plain);
@@ -165,6 +165,7 @@ void Graphics::DrawFrame() {
     batch_.batching = batching;
     UploadPendingTexture();
 
+    glDisable(GL_SCISSOR_TEST);
     glClearColor(0.2f, 0.2f, 0.2f, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     const bool post = postPass && framebufferReady_;
@@ -223,6 +224,7 @@ void Graphics::DrawQueue() {
         if (c) batch_.Submit(*c);
     }
     batch_.Flush();
+    batch_.UnbindTextures();
     drawCalls = batch_.drawCalls;
     EmptyQueue();
 }

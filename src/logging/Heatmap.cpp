@@ -78,7 +78,8 @@ bool IntegerValue(const rapidjson::Value& value, int& out) {
 bool ParseHeatmapAnswer(const std::string& answer, std::vector<HeatPoint>& points,
                         std::string& problem) {
     rapidjson::Document document;
-    document.Parse(answer.data(), answer.size());
+    // Iterative parsing keeps its stack on the heap, so no nesting depth can overflow ours.
+    document.Parse<rapidjson::kParseIterativeFlag>(answer.data(), answer.size());
     if (document.HasParseError()) {
         problem = std::string("not JSON: ") +
                   rapidjson::GetParseError_En(document.GetParseError()) + " at offset " +

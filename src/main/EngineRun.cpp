@@ -96,29 +96,30 @@ void Engine::StartUp(const RunOptions& options) {
     debug = options.debug;
 
     window.Init();
-    // TODO(wire): Graphics::Init once render lands
-    // TODO(wire): Audio::Init and MusicPlayer::SetOn(true) once audio lands
+    graphics.Init();
+    audio.Init();
+    musicPlayer.SetOn(true);
     input.SetSources(options.events, options.pad);
     input.Init();
-    // TODO(wire): RoomManager::Init once rooms lands
+    roomManager.Init();
 
     graphics.graphicsFolder = graphicsFolder;
-    // TODO(wire): Audio::audioFolder once audio lands
+    audio.audioFolder = audioFolder;
     objectManager.xmlFolder = xmlFolder;
-    // TODO(wire): RoomManager::LoadWorld(worldFile, ...) once rooms lands
+    roomManager.LoadWorld(worldFile, -1);
     logger.QueueEvent(DesignEvent("Game:Started"));
     logger.SendEvents();
 }
 
 void Engine::ShutDown() {
-    // TODO(wire): RoomManager::Shutdown once rooms lands
+    roomManager.Shutdown();
     gPhysics = nullptr;
     gObjectManager = nullptr;
     messageManager.Shutdown();
     gInput = nullptr;
     input.Shutdown();
     gMusicPlayer = nullptr;
-    // TODO(wire): Audio::Shutdown once audio lands
+    audio.Shutdown();
     gAudio = nullptr;
     gSoundBank = nullptr;
     gGraphics = nullptr;
@@ -137,7 +138,7 @@ void Engine::EndWithError(const std::string& message, const std::string& caller,
     std::fprintf(stderr, "\n");
     // Each step stands alone: a failure here must not keep the settings from being saved.
     try {
-        // TODO(wire): RoomManager::Shutdown (stops and joins the loader) once rooms lands
+        roomManager.Shutdown();  // stops and joins the loader thread
         if (logging) logger.WriteErrorLog(message, caller, fullPath);
         window.Shutdown();
         editor.Close();

@@ -1,22 +1,27 @@
 #include "main/EngineServices.h"
 
+#include "audio/Audio.h"
+#include "audio/MusicPlayer.h"
+#include "audio/SoundBank.h"
 #include "editor/Editor.h"
 #include "engine/Dostep.h"
 #include "engine/MessageManager.h"
 #include "engine/ObjectManager.h"
 #include "engine/Window.h"
+#include "graphics/Graphics.h"
 #include "logging/Logger.h"
 #include "physics/Physics.h"
+#include "world/RoomManager.h"
 
 namespace Orvane {
 
 void EngineServices::Do(FrameWork work) {
     switch (work) {
         case FrameWork::RoomFrame:
-            // TODO(wire): RoomManager::PerFrame once rooms lands
+            if (gRoomManager) gRoomManager->PerFrame();
             break;
         case FrameWork::QueueNextRoom:
-            // TODO(wire): RoomManager::QueueNextRoom once rooms lands
+            if (gRoomManager) gRoomManager->QueueNextRoom();
             break;
         case FrameWork::EditorUpdate:
             if (gEditor) gEditor->Update();
@@ -46,10 +51,10 @@ void EngineServices::Do(FrameWork work) {
             if (gMessageManager) gMessageManager->Dispatch();
             break;
         case FrameWork::Music:
-            // TODO(wire): MusicPlayer::Update once audio lands
+            if (gMusicPlayer) gMusicPlayer->Update();
             break;
         case FrameWork::SoundBank:
-            // TODO(wire): SoundBank::Tick once audio lands
+            if (gSoundBank) gSoundBank->Tick();
             break;
         case FrameWork::Purge:
             if (gObjectManager) gObjectManager->Purge();
@@ -61,10 +66,10 @@ void EngineServices::Do(FrameWork work) {
             if (gWindow) gWindow->ApplyPendingMode();
             break;
         case FrameWork::Render:
-            // TODO(wire): Graphics::Render once render lands
+            if (gGraphics) gGraphics->Render();
             break;
         case FrameWork::AudioUpdate:
-            // TODO(wire): Audio::Update once audio lands
+            if (gAudio) gAudio->Update();
             break;
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "engine/Error.h"
 #include "main/Engine.h"
 
 namespace Orvane {
@@ -157,11 +158,21 @@ HeadlessRun::~HeadlessRun() {
     Stop();
 }
 
+void HeadlessBackend::UploadPending(ResourceStore& store) {
+    store.ServeUpload();
+}
+
+unsigned HeadlessBackend::CreateTexture(SDL_Surface*, bool) {
+    return 0;
+}
+
+void HeadlessBackend::DeleteTexture(unsigned) {}
+
 bool HeadlessRun::Start(const std::string& room) {
     Engine& e = engine_;
+    started_ = true;
     e.SetGlobals();
     gWindow = nullptr;  // no window: nothing may set a video mode
-    gGraphics = nullptr;
     gLogger = nullptr;  // a scripted run writes no logs and sends no events
     if (e.fps == 0) e.fps = 60;
     e.frameClock = FrameClock{};
@@ -169,18 +180,33 @@ bool HeadlessRun::Start(const std::string& room) {
     e.frameClock.dt = e.frameClock.lastDt = e.frameClock.FrameTime();
     e.input.SetSources(&events, &pad);
     e.input.Init();
-    e.objectManager.xmlFolder = e.xmlFolder;
-    // TODO(wire): Audio::Init, RoomManager::Init and LoadWorld(worldFile, ...) once audio and
-    // rooms land
-    // TODO(wire): RoomManager::RequestJumpByName(room) once rooms lands
-    if (!room.empty()) {
-        std::fprintf(stderr, "glimmets: room \"%s\" cannot be entered: rooms are not loaded yet\n",
-                     room.c_str());
-        started_ = true;
+    try {
+        e.audio.Init(SoundSystem::Output::Null);
+        e.musicPlayer.SetOn(true);
+        e.roomManager.Resources().SetBackend(&backend_);
+        e.roomManager.Init();
+        e.graphics.graphicsFolder = e.graphicsFolder;
+        e.audio.audioFolder = e.audioFolder;
+        e.objectManager.xmlFolder = e.xmlFolder;
+        e.roomManager.LoadWorld(e.worldFile, -1);
+        if (!room.empty()) {
+            const auto& rooms = e.roomManager.rooms;
+            int index = -1;
+            for (size_t i = 0; i < rooms.size() && index < 0; ++i)
+                if (rooms[i].name == room) index = static_cast<int>(i);
+            if (index < 0) {
+                std::fprintf(stderr, "glimmets: there is no room \"%s\" in %s\n", room.c_str(),
+                             e.worldFile.c_str());
+                return false;
+            }
+            e.roomManager.JumpTo(index);
+        }
+    } catch (const Error& error) {
+        std::fprintf(stderr, "glimmets: error: %s (in %s)\n", error.Message().c_str(),
+                     error.Caller().c_str());
         return false;
     }
     loop_.Begin();
-    started_ = true;
     return true;
 }
 
@@ -198,11 +224,12 @@ int HeadlessRun::RunSteps(int n, const KeyScript& script) {
 void HeadlessRun::Stop() {
     if (!started_) return;
     started_ = false;
-    // TODO(wire): RoomManager::Shutdown once rooms lands
+    engine_.roomManager.Shutdown();
+    engine_.roomManager.Resources().SetBackend(nullptr);
     engine_.messageManager.Shutdown();
     engine_.input.Shutdown();
     engine_.input.SetSources(nullptr, nullptr);
-    // TODO(wire): Audio::Shutdown once audio lands
+    engine_.audio.Shutdown();
     engine_.ClearGlobals();
 }
 

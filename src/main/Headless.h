@@ -11,10 +11,19 @@
 #include "engine/MainLoop.h"
 #include "main/EngineServices.h"
 #include "platform/pad/PadSource.h"
+#include "world/ResourceStore.h"
 
 namespace Orvane {
 
 class Engine;
+
+// Images are decoded and handed over as usual but never reach GL.
+class HeadlessBackend : public ResourceBackend {
+public:
+    void UploadPending(ResourceStore& store) override;
+    unsigned CreateTexture(SDL_Surface* rgba, bool is3D) override;
+    void DeleteTexture(unsigned glName) override;
+};
 
 // Key events by frame. Text form: entries separated by ',', ';' or new lines, each
 // "FRAME down|up|tap KEY", FRAME counted from 0, KEY an SDL key name ("space", "left",
@@ -45,9 +54,9 @@ public:
     HeadlessRun& operator=(const HeadlessRun&) = delete;
     ~HeadlessRun();
 
-    // Sets the engine up without window, GL or real time, loads the world file of the
-    // settings and enters the room named (the world's starting room when empty). False, with a
-    // line on stderr, when the room is not in the world.
+    // Sets the engine up without window, GL, sound device or real time, loads the world file
+    // of the settings and enters the room named (the world's starting room when empty).
+    // False, with a line on stderr, when the world cannot be loaded or the room is not in it.
     bool Start(const std::string& room = std::string());
     // Runs n frames; the loop's own debug keys and pause still apply. Returns the number of
     // fixed steps run. Stops early when the game ends itself.
@@ -66,6 +75,7 @@ public:
 
 private:
     Engine& engine_;
+    HeadlessBackend backend_;
     MainLoop loop_;
     bool started_ = false;
 };

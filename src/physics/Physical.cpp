@@ -80,7 +80,8 @@ void Physical::ReadProperty(const std::string& key, rapidxml::xml_node<>* p) {
             if (word == kWords[i]) shape = i;
     } else if (key == "collides") {
         collides = 0;
-        for (auto* c = p->first_node(); c; c = c->next_sibling())
+        // Element children only: stray text inside the property is not a layer.
+        for (auto* c = FirstElement(p); c; c = NextElement(c))
             collides |= LayerBit(ReadInt(c));
     } else if (key == "mass") {
         mass = ReadFloat(p);

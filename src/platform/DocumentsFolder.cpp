@@ -22,8 +22,8 @@ std::string DocumentsFolder() {
     const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
     if (documents && *documents) {
         std::string folder = documents;
-        // The form used in user-dirs.dirs.
-        if (folder.rfind("$HOME", 0) == 0) {
+        // The form used in user-dirs.dirs ("$HOME/Documents"); "$HOMEWORK" is not it.
+        if (folder.rfind("$HOME", 0) == 0 && (folder.size() == 5 || folder[5] == '/')) {
             std::string home = HomeFolder();
             return home.empty() ? std::string() : home + folder.substr(5);
         }

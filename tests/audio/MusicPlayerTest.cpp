@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "AudioFixture.h"
 #include "audio/MusicPlayer.h"
 #include "engine/FrameClock.h"
@@ -194,6 +196,40 @@ TEST_F(MusicPlayerTest, ATrackAtRateZeroIsStartedOnce) {
     player.FadeTo("main", 1.0f, 0.0f);
     Steps(3);
     EXPECT_EQ(audio.system.PlayingCount(), 1);
+}
+
+// A negative rate from data holds the volume where it is instead of running away from the target.
+TEST_F(MusicPlayerTest, ANegativeRateHoldsTheVolume) {
+    player.AddTrack("a.wav", "main", -1, -1, 0, true);
+    player.FadeTo("main", 1.0f, 6.0f);
+    Steps(5);
+    player.FadeTo("main", 0.0f, -6.0f);
+    Steps(5);
+    EXPECT_NEAR(Track("main").volume, 0.5f, 1e-5);
+    player.FadeTo("main", 1.0f, -6.0f);
+    Steps(5);
+    EXPECT_NEAR(Track("main").volume, 0.5f, 1e-5);
+    EXPECT_EQ(audio.system.PlayingCount(), 1);
+}
+
+// The loader adds tracks while the main thread fades, starts and unloads them.
+TEST_F(MusicPlayerTest, AddingWhileUpdatingIsSafe) {
+    player.AddTrack("a.wav", "main", 1, 1, 0, true);
+    std::thread loader([&] {
+        for (int i = 0; i < 40; ++i) {
+            rooms.loadGeneration = i;
+            player.AddTrack(i % 2 ? "a.wav" : "b.wav", "layer", 1, 2, 0, true);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        player.FadeTo(i % 2 ? "layer" : "main", (i % 3) / 2.0f, 30.0f);
+        player.Update(kStep);
+        player.AudibleAliases();
+        if (i % 50 == 49) player.UnloadTracks(-1);
+        EndFrame();
+    }
+    loader.join();
+    EXPECT_LE(player.Tracks().size(), 2u);
 }
 
 }  // namespace

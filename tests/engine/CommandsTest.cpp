@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "audio/Audio.h"
 #include "engine/Commands.h"
 #include "engine/EngineState.h"
 #include "engine/Window.h"
@@ -88,6 +89,20 @@ TEST_F(CommandsTest, RoomCommandsRequestJumpsInsideTheChain) {
         EXPECT_EQ(rooms.jumpRequest, c.jump) << "kind " << c.kind << " room " << c.current;
         EXPECT_EQ(engine.pendingPauseLevel, c.pendingPause) << "kind " << c.kind;
     }
+}
+
+TEST(MuteCommands, ToggleTheirOwnGroup) {
+    Audio audio;
+    audio.Init(SoundSystem::Output::Null, false);
+    ToggleMuteMusicCommand().Execute();
+    EXPECT_TRUE(audio.GroupMuted("music"));
+    EXPECT_FALSE(audio.GroupMuted("sfx"));
+    ToggleMuteSFXCommand().Execute();
+    ToggleMuteMusicCommand().Execute();
+    EXPECT_FALSE(audio.GroupMuted("music"));
+    EXPECT_TRUE(audio.GroupMuted("sfx"));
+    audio.Shutdown();
+    EXPECT_EQ(gAudio, nullptr);
 }
 
 TEST(CommandsWithoutSubsystems, DoNothingAndDoNotCrash) {

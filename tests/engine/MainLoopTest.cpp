@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "MainLoopFixture.h"
+#include "audio/Audio.h"
 
 namespace Orvane::testing {
 namespace {
@@ -242,6 +243,32 @@ TEST_F(LoopTest, OneStepPerFrameIgnoresTheClock) {
     WorkPerFrame(90);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(Frame(), 1);
+}
+
+TEST_F(LoopTest, MuteKeysInDebugMode) {
+    Audio audio;
+    audio.Init(SoundSystem::Output::Null, false);
+    engine.debug = true;
+    auto muted = [&] { return std::make_pair(audio.GroupMuted("music"), audio.GroupMuted("sfx")); };
+    events.Tap(SDLK_1);
+    Frame();
+    EXPECT_EQ(muted(), std::make_pair(true, false));
+    events.Tap(SDLK_m);  // not both muted: mute both
+    Frame();
+    EXPECT_EQ(muted(), std::make_pair(true, true));
+    events.Tap(SDLK_m);  // both muted: unmute both
+    events.Tap(SDLK_2);  // m wins
+    Frame();
+    EXPECT_EQ(muted(), std::make_pair(false, false));
+    engine.paused = engine.requestedPause = true;
+    events.Tap(SDLK_2);  // paused or not
+    Frame();
+    EXPECT_EQ(muted(), std::make_pair(false, true));
+    engine.debug = false;
+    events.Tap(SDLK_2);
+    Frame();
+    EXPECT_EQ(muted(), std::make_pair(false, true));
+    audio.Shutdown();
 }
 
 class RoomKeysTest : public LoopTest {

@@ -205,6 +205,29 @@ TEST_F(MessageManagerTest, ClearDropsEverything) {
     EXPECT_EQ(messages.SubscriptionCount(), 0u);
 }
 
+TEST_F(MessageManagerTest, ClearDuringDeliveryDropsTheRestOfTheBatch) {
+    // A room jump made by a handler clears everything; the new room's components subscribe
+    // at once and must not be handed the old room's messages.
+    Orvane::Object* door = AddObject("door");
+    Recorder* jumper = AddRecorder(door, "J");
+    Recorder* old = AddRecorder(AddObject("old"), "O");
+    Recorder* newcomer = AddRecorder(AddObject("newcomer"), "N");
+    messages.Subscribe(old, MessageType::Respawn);
+    jumper->onMessage = [&](Recorder&, const Orvane::Message&) {
+        messages.Clear();
+        messages.Subscribe(newcomer, MessageType::Respawn);
+    };
+    messages.PostFromObject(nullptr, MessageType::Respawn, "old room");
+    messages.PostFromObject(nullptr, MessageType::Trigger, "jump", door);
+    messages.Dispatch();
+    EXPECT_TRUE(old->received.empty());
+    EXPECT_TRUE(newcomer->received.empty());
+    messages.PostFromObject(nullptr, MessageType::Respawn, "new room");
+    messages.Dispatch();
+    ASSERT_EQ(newcomer->received.size(), 1u);
+    EXPECT_EQ(newcomer->received[0].text, "new room");
+}
+
 TEST_F(MessageManagerTest, ShutdownClearsTheGlobal) {
     messages.Shutdown();
     EXPECT_EQ(Orvane::gMessageManager, nullptr);

@@ -51,6 +51,20 @@ TEST_F(ObjectLoadTest, PersistMinusOneKeepsTheArchetypeValue) {
     EXPECT_EQ(plain->persist, -1);
 }
 
+TEST_F(ObjectLoadTest, HugePersistOutlivesEveryRoomInsteadOfOverflowing) {
+    Orvane::Object* object = AddObject("o");
+    object->roomGeneration = 5;
+    Orvane::XmlFile file;
+    ASSERT_TRUE(file.Parse(R"(<Object persist="99999999999" pause="-99999999999"/>)", "room"));
+    objects.LoadObject(*object, file.root());
+    EXPECT_EQ(object->persist, 2147483647);
+    EXPECT_EQ(object->pauseLevel, -2147483647 - 1);
+    objects.MarkExpired(7);
+    EXPECT_FALSE(object->markedForDeletion);
+    objects.MarkExpired(-1);
+    EXPECT_TRUE(object->markedForDeletion);
+}
+
 TEST_F(ObjectLoadTest, OnlyTheOutermostPermanentCounts) {
     EXPECT_FALSE(Load(R"(<Object resource="permanent_only.xml"/>)")->permanent);
     EXPECT_TRUE(Load(R"(<Object permanent="true" resource="named_a.xml"/>)")->permanent);

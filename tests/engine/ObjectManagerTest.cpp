@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "graphics/Graphics.h"
 
 using OrvaneTest::EngineCoreTest;
 using OrvaneTest::Recorder;
@@ -138,4 +139,19 @@ TEST_F(ObjectManagerTest, ListMutexIsFreeBetweenOperations) {
     objects.Purge();
     std::unique_lock<std::mutex> lock(objects.ListMutex(), std::try_to_lock);
     EXPECT_TRUE(lock.owns_lock());
+}
+
+TEST_F(ObjectManagerTest, DrawOutlinesTheRoomOnlyWhileTheEditorIsOpen) {
+    Orvane::Graphics graphics;
+    Orvane::gGraphics = &graphics;
+    SetRoom(100, 50, 800, 400);
+    objects.Draw();
+    EXPECT_TRUE(graphics.queue.empty());
+    engine.editorOpen = true;
+    objects.Draw();
+    ASSERT_EQ(graphics.queue.size(), 4u);
+    EXPECT_EQ(graphics.queue[0]->x, 100);
+    EXPECT_EQ(graphics.queue[0]->y, 50);
+    EXPECT_EQ(graphics.queue[0]->red, 1);
+    Orvane::gGraphics = nullptr;
 }

@@ -1,16 +1,16 @@
-#include <GL/gl.h>
+#include <GL/glew.h>
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "WindowDisplayHold.h"
 #include "engine/Commands.h"
 #include "engine/EngineState.h"
 #include "engine/FrameClock.h"
 #include "engine/Window.h"
+#include "graphics/Graphics.h"
 
 namespace Orvane {
 namespace {
@@ -94,32 +94,8 @@ TEST(VideoSizes, ChangeRequests) {
     }
 }
 
-// Xvfb resets when its last client leaves, and a client that connects meanwhile is refused.
-// Each window test quits SDL, so the process keeps a connection of its own open throughout.
-class DisplayHold : public ::testing::Environment {
-public:
-    void SetUp() override {
-        const char* name = std::getenv("DISPLAY");
-        if (!name) return;
-        library_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!library_) return;
-        using Open = void* (*)(const char*);
-        if (auto open = reinterpret_cast<Open>(dlsym(library_, "XOpenDisplay")))
-            display_ = open(name);
-    }
-    void TearDown() override {
-        using Close = int (*)(void*);
-        if (display_)
-            if (auto close = reinterpret_cast<Close>(dlsym(library_, "XCloseDisplay")))
-                close(display_);
-        if (library_) dlclose(library_);
-    }
-
-private:
-    void* library_ = nullptr;
-    void* display_ = nullptr;
-};
-const auto* const kDisplayHold = ::testing::AddGlobalTestEnvironment(new DisplayHold);
+const auto* const kDisplayHold =
+    ::testing::AddGlobalTestEnvironment(new testing::WindowDisplayHold);
 
 // A real window under the X server of the test run.
 class WindowOnDisplay : public ::testing::Test {
@@ -220,6 +196,30 @@ TEST_F(WindowOnDisplay, AModeThatCannotBeSetKeepsTheOldOne) {
     window.ApplyPendingMode();
     ExpectScreen(640, 480, false);
     ExpectGlDraws();
+}
+
+// The renderer's state is rebuilt for the new context and size: at 4:3 the frame has bars
+// above and below, at 16:9 it fills the window.
+TEST_F(WindowOnDisplay, ModeChangeRebuildsTheRendererState) {
+    Graphics graphics;
+    gGraphics = &graphics;
+    graphics.Init();
+    auto pixel = [](int x, int y) {
+        unsigned char p[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return (p[0] << 16) | (p[1] << 8) | p[2];
+    };
+    graphics.DrawFrame();
+    const int inside = pixel(320, 240);
+    EXPECT_NE(pixel(320, 2), inside);  // a bar
+    ChangeResolutionCommand(800, 450).Execute();
+    window.ApplyPendingMode();
+    EXPECT_EQ(graphics.width, 800);
+    graphics.DrawFrame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(pixel(400, 225), inside);
+    EXPECT_EQ(pixel(400, 2), inside);  // no bars any more
+    gGraphics = nullptr;
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // Pixel tests of whole frames: order, letterbox, blending, programs, skew, text and fade.
+#include "../engine/WindowDisplayHold.h"
 #include "GLTestWindow.h"
 #include "engine/FrameClock.h"
 #include "engine/Object.h"
 #include "engine/ObjectManager.h"
 #include "engine/Spacial.h"
+
+// Windows open and close many times in one process: hold the display and the GL driver.
+const auto* const kDisplayHold =
+    ::testing::AddGlobalTestEnvironment(new Orvane::testing::WindowDisplayHold);
 
 using glt::kBlack;
 using glt::kClear;

@@ -117,7 +117,10 @@ protected:
 
     void Draw(std::vector<DrawCommand*> commands) {
         graphics.queue = std::move(commands);
+        while (glGetError() != GL_NO_ERROR) {
+        }
         graphics.DrawFrame();
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError()) << "GL error in the frame";
     }
 
     // Pixel at window coordinates (y grows downward).

@@ -85,6 +85,20 @@ TEST(HeatmapAnswer, WrongTypesAreRejectedOrSkipped) {
     }
 }
 
+// A value nested far deeper than any real answer is skipped like any other non-number, without
+// the parser running out of stack.
+TEST(HeatmapAnswer, DeepNestingIsSkippedWithoutCrashing) {
+    const std::size_t depth = 1000000;
+    std::string answer = "{\"x\": [" + std::string(depth, '[') + std::string(depth, ']') +
+                         R"(, 5], "y": [1, 2], "z": [1, 2], "value": [1, 2]})";
+    std::vector<HeatPoint> points;
+    std::string problem;
+    EXPECT_TRUE(Orvane::ParseHeatmapAnswer(answer, points, problem)) << problem;
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_FLOAT_EQ(points[0].x, 5);
+    EXPECT_EQ(points[0].value, 2);
+}
+
 class Heatmaps : public LoggerFixture {};
 
 TEST_F(Heatmaps, SwitchComesFromTheEnvironment) {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "../engine/WindowDisplayHold.h"
 #include "MainTestSupport.h"
 #include "engine/FrameClock.h"
 #include "engine/Input.h"
@@ -10,6 +11,8 @@
 
 namespace Orvane::testing {
 namespace {
+
+const auto* const kDisplayHold = ::testing::AddGlobalTestEnvironment(new WindowDisplayHold);
 
 class EngineRunTest : public ::testing::Test {
 protected:

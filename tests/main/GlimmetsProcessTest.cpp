@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "../engine/WindowDisplayHold.h"
 #include "MainTestSupport.h"
 
 namespace Orvane::testing {
@@ -39,6 +40,13 @@ Child Start(const ScratchSettings& scratch, const std::vector<std::string>& args
         if (chdir(scratch.root.c_str()) != 0) _exit(120);
         if (!freopen(c.outPath.c_str(), "w", stdout) || !freopen(c.errPath.c_str(), "w", stderr))
             _exit(121);
+        // Mesa's software driver leaves an allocation the leak check cannot attribute when
+        // SDL unloads it at exit; EngineRunTest checks the same run for leaks in-process.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions =
+            std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+        setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+        UseSoftpipe();
         for (const std::string& e : env)
             putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv{const_cast<char*>(program.c_str())};

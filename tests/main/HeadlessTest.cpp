@@ -111,3 +111,38 @@ TEST_F(HeadlessTest, NothingIsWrittenToTheUserSettings) {
 
 }  // namespace
 }  // namespace Orvane::testing
+
+namespace Orvane::testing {
+namespace {
+
+// The shipped world, run headless from the repository root.
+TEST(HeadlessWorld, EntersARoomByNameAndRunsItsObjects) {
+    ScratchSettings scratch(DefaultSettings());
+    std::vector<std::string> names;
+    {
+        Engine engine("Data/defaultConfig.xml");
+        HeadlessRun run(engine);
+        ASSERT_TRUE(run.Start());
+        for (const auto& room : engine.roomManager.rooms)
+            names.push_back(room.name);
+        EXPECT_FALSE(engine.objectManager.live.empty());
+    }
+    ASSERT_GE(names.size(), 2u) << "the shipped world has a second room";
+    Engine engine("Data/defaultConfig.xml");
+    HeadlessRun run(engine);
+    ASSERT_TRUE(run.Start(names[1]));
+    EXPECT_EQ(engine.roomManager.CurrentRoomName(), names[1]);
+    EXPECT_EQ(run.RunSteps(30), 30);
+    EXPECT_FALSE(engine.objectManager.live.empty());
+    run.Stop();
+
+    Engine again("Data/defaultConfig.xml");
+    HeadlessRun missing(again);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(missing.Start("no such room"));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("there is no room \"no such room\""),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace Orvane::testing

@@ -148,6 +148,52 @@ TEST_F(ContactSteps, BeginThenStayEachStepThenOneEnd) {
     EXPECT_TRUE(PhysicsWorld::Body(player).contacts.empty());
 }
 
+TEST_F(ContactSteps, EveryMessageComesFromTheOtherBodyWithItsName) {
+    MovePlayerTo(25);
+    w.Step();
+    w.Step();
+    MovePlayerTo(50);
+    w.Step();
+    const struct {
+        Object& told;
+        Object& other;
+    } sides[] = {{player, goal}, {goal, player}};
+    for (const auto& side : sides) {
+        const auto& got = PhysicsWorld::Got(side.told);
+        ASSERT_EQ(Types(got), (std::vector<int>{kBegin, kStay, kEnd})) << side.told.name;
+        for (const auto& m : got) {
+            EXPECT_EQ(m.senderId, side.other.id) << side.told.name << " type " << m.type;
+            EXPECT_EQ(m.senderComponent, "Physical") << side.told.name << " type " << m.type;
+            EXPECT_EQ(m.text, side.other.name) << side.told.name << " type " << m.type;
+        }
+    }
+}
+
+// The first body in the live list against the second, for each way the masks can match.
+TEST(ContactMasks, OnlyABodyWhoseMaskHoldsTheOthersLayerIsTold) {
+    const struct {
+        bool firstHears, secondHears;
+    } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto& c : cases) {
+        PhysicsWorld w;
+        Object& first = w.AddBody("first", "box", 0, 0, 10, 10, 0, c.firstHears ? 1 : 5);
+        Object& second = w.AddBody("second", "circle", 5, 5, 10, 10, 1, c.secondHears ? 0 : 5);
+        w.Step();
+        const auto& toFirst = PhysicsWorld::Got(first);
+        const auto& toSecond = PhysicsWorld::Got(second);
+        EXPECT_EQ(toFirst.size(), c.firstHears ? 1u : 0u) << c.firstHears << c.secondHears;
+        EXPECT_EQ(toSecond.size(), c.secondHears ? 1u : 0u) << c.firstHears << c.secondHears;
+        if (!toFirst.empty()) {
+            EXPECT_EQ(toFirst[0].text, "second");
+        }
+        if (!toSecond.empty()) {
+            EXPECT_EQ(toSecond[0].text, "first");
+        }
+        EXPECT_EQ(PhysicsWorld::Body(first).contacts.size(), c.firstHears ? 1u : 0u);
+        EXPECT_EQ(PhysicsWorld::Body(second).contacts.size(), c.secondHears ? 1u : 0u);
+    }
+}
+
 TEST_F(ContactSteps, BodyThatHearsNothingIsToldNothingButIsReported) {
     PhysicsWorld::Body(goal).collides = 0;
     MovePlayerTo(25);

@@ -37,6 +37,14 @@ TEST(PhysicalRead, CollidesReplacesTheMask) {
     EXPECT_EQ(PhysicsWorld::Body(o).collides, 5u);
 }
 
+TEST(PhysicalRead, CollidesCountsOnlyChildElements) {
+    PhysicsWorld w;
+    Object& plain = w.Add(BodyXml(R"(<p k="collides"><n>1</n></p><p k="collides">2</p>)"));
+    EXPECT_EQ(PhysicsWorld::Body(plain).collides, 0u);
+    Object& mixed = w.Add(BodyXml(R"(<p k="collides">4<n>1</n></p>)"));
+    EXPECT_EQ(PhysicsWorld::Body(mixed).collides, 2u);
+}
+
 TEST(PhysicalRead, TypeWordsAndUnknownWordsKeepTheShape) {
     const struct {
         const char* words;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +163,26 @@ TEST_F(SoundSystemTest, MissingOrBrokenFileGivesNoSound) {
     EXPECT_FALSE(system.Play(SoundHandle{}, false));
 }
 
+// An mp3 of a few silent frames whose header claims some four trillion frames: the length a file
+// claims is only a hint, never an allocation.
+TEST_F(SoundSystemTest, FileClaimingAHugeLengthDecodesWhatItHolds) {
+    std::string frame(417, '\0');  // MPEG-1 layer III, 128 kbit/s, 44.1 kHz
+    const char header[] = {'\xFF', '\xFB', '\x90', '\x64'};
+    frame.replace(0, 4, header, 4);
+    std::string first = frame;
+    first.replace(36, 12, std::string("Xing\0\0\0\x01\xFF\xFF\xFF\xF0", 12));
+    std::ofstream file(dir / "huge.mp3", std::ios::binary);
+    file << first;
+    for (int i = 0; i < 20; ++i)
+        file << frame;
+    file.close();
+    SoundHandle sound;
+    EXPECT_NO_THROW(sound = system.CreateSound((dir / "huge.mp3").string(), false, false));
+    if (sound) {
+        EXPECT_LT(system.SoundLengthMs(sound), 2000u);
+    }
+}
+
 TEST_F(SoundSystemTest, PausedChannelIsSilentUntilUnpaused) {
     const ChannelHandle channel =
         system.Play(system.CreateSound(WriteRamp("a.wav", kRate), false, false), true);
@@ -297,6 +318,26 @@ TEST_F(SoundSystemTest, StreamPlaysLoopsAndSeeks) {
     EXPECT_FLOAT_EQ(MixLeft(1)[0], Ramp(kRate / 4));
 }
 
+// Loop points moved before the position: play and position both go on from the new loop start.
+TEST_F(SoundSystemTest, LoopPointsBehindThePositionRestartTheLoop) {
+    for (bool stream : {false, true}) {
+        const SoundHandle sound =
+            system.CreateSound(WriteRamp(stream ? "s.wav" : "w.wav", kRate), stream, true);
+        const ChannelHandle channel = system.Play(sound, false);
+        system.SetPosition(channel, 600);
+        system.ServiceStreams();
+        MixLeft(1);
+        system.SetLoopPoints(channel, 100, 300);
+        system.ServiceStreams();
+        EXPECT_FLOAT_EQ(MixLeft(1)[0], Ramp(kRate / 10)) << "stream " << stream;
+        system.ServiceStreams();
+        MixLeft(SoundSystem::kBufferFrames - 1);
+        EXPECT_EQ(system.Position(channel), 100 + SoundSystem::kBufferFrames * 1000u / kRate)
+            << "stream " << stream;
+        system.Stop(channel);
+    }
+}
+
 TEST_F(SoundSystemTest, NonLoopingStreamEnds) {
     const SoundHandle sound = system.CreateSound(WriteRamp("s.wav", 3000), true, false);
     const ChannelHandle channel = system.Play(sound, false);
@@ -307,6 +348,21 @@ TEST_F(SoundSystemTest, NonLoopingStreamEnds) {
     EXPECT_FALSE(system.IsPlaying(channel));
     system.Update();
     system.ServiceStreams();
+}
+
+// The file went away after the sound was made: the channel ends instead of waiting for data that
+// never comes, also when a seek was asked for after the failed open.
+TEST_F(SoundSystemTest, StreamWhoseFileVanishedEnds) {
+    const std::string path = WriteRamp("gone.wav", kRate);
+    const SoundHandle sound = system.CreateSound(path, true, true);
+    ASSERT_TRUE(sound);
+    fs::remove(path);
+    const ChannelHandle channel = system.Play(sound, false);
+    system.ServiceStreams();
+    system.SetPosition(channel, 100);
+    system.ServiceStreams();
+    MixLeft(SoundSystem::kBufferFrames);
+    EXPECT_FALSE(system.IsPlaying(channel));
 }
 
 TEST_F(SoundSystemTest, NullOutputAdvancesInRealTime) {
@@ -330,6 +386,69 @@ TEST(SoundSystemDevice, DummyDriverRunsOnTheNullOutput) {
     EXPECT_FALSE(system.DeviceOpen());
     system.Update();
     system.Shutdown();
+}
+
+// SDL's disk driver writing to /dev/null gives a real callback thread without a sound card: the
+// callback mixes while the main thread plays, seeks and stops, the loader creates and releases
+// sounds and the stream thread decodes (run under ThreadSanitizer in CI).
+TEST(SoundSystemDevice, CallbackThreadMixesWhileOthersPlay) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("orvane_audio_disk_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const auto write = [&](const std::string& name, int64_t frames) {
+        std::vector<float> samples(static_cast<size_t>(frames));
+        for (int64_t i = 0; i < frames; ++i)
+            samples[i] = Ramp(i);
+        std::string error;
+        EXPECT_TRUE(
+            WriteSoundFile((dir / name).string(), samples, 1, kRate, SoundFormat::WavFloat, error))
+            << error;
+        return (dir / name).string();
+    };
+    const std::string shortPath = write("a.wav", 2000);
+    const std::string longPath = write("s.wav", kRate);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+    SoundSystem system;
+    system.Init();
+    if (!system.DeviceOpen()) {
+        system.Shutdown();
+        fs::remove_all(dir);
+        GTEST_SKIP() << "SDL's disk audio driver is not available";
+    }
+    const int sfx = system.CreateGroup("sfx");
+    const SoundHandle stream = system.CreateSound(longPath, true, true);
+    const SoundHandle loop = system.CreateSound(longPath, false, true);
+    ASSERT_TRUE(stream && loop);
+    std::thread loader([&] {
+        for (int i = 0; i < 40; ++i)
+            system.ReleaseSound(system.CreateSound(shortPath, false, i % 2 == 0));
+    });
+    for (int i = 0; i < 200; ++i) {
+        const ChannelHandle s = system.Play(stream, i % 2 == 0);
+        const ChannelHandle l = system.Play(loop, false);
+        system.SetChannelGroup(l, sfx);
+        system.SetVolume(s, 0.5f);
+        system.SetLoopPoints(s, 100, 0);
+        system.SetPosition(s, 10 * static_cast<unsigned>(i));
+        system.SetPaused(s, false);
+        system.SetGroupMute(sfx, i % 3 == 0);
+        if (i % 40) system.Stop(s);  // a few keep playing, the rest end at once
+        if (i % 50) system.Stop(l);
+        system.Update();
+    }
+    loader.join();
+    // The callback really mixes: a playing channel moves on by itself.
+    const ChannelHandle watched = system.Play(loop, false);
+    ASSERT_TRUE(watched);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (system.Position(watched) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_GT(system.Position(watched), 0u);
+    system.Shutdown();
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    fs::remove_all(dir);
 }
 
 // The loader creates sounds while the main thread plays and the stream thread decodes.

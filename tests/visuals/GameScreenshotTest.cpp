@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -95,23 +96,37 @@ bool RowIsBlack(const Shot& s, int y) {
     return true;
 }
 
-size_t ColoursBetween(const Shot& s, int top, int bottom) {
+// Distinct colours and mean brightness of the rows from top to bottom.
+struct Band {
+    size_t colours = 0;
+    double brightness = 0;
+};
+
+Band Measure(const Shot& s, int top, int bottom) {
     std::set<uint32_t> colours;
+    double sum = 0;
+    size_t n = 0;
     for (int y = top; y < bottom; y += 5) {
-        for (int x = 0; x < s.width; x += 5)
-            colours.insert(s.At(x, y));
+        for (int x = 0; x < s.width; x += 5) {
+            const uint32_t p = s.At(x, y);
+            colours.insert(p);
+            sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+            ++n;
+        }
     }
-    return colours.size();
+    return {colours.size(), n ? sum / (3.0 * n) : 0};
 }
 
-// Letterboxed as the renderer lays it out, with a picture between the bars.
+// Letterboxed as the renderer lays it out, with a picture between the bars that the room's
+// opening fade has cleared.
 bool LooksLikeTheGame(const Shot& s) {
     if (s.width < 16 || s.height < 16) return false;
-    const int bar = (s.height - s.width * 9 / 16) / 2;
+    const int bar = std::max((s.height - s.width * 9 / 16) / 2, 0);
     if (bar > 0 && (!RowIsBlack(s, bar / 2) || !RowIsBlack(s, s.height - 1 - bar / 2))) {
         return false;
     }
-    return ColoursBetween(s, std::max(bar, 0), s.height - std::max(bar, 0)) > 20;
+    const Band band = Measure(s, bar, s.height - bar);
+    return band.colours > 50 && band.brightness > 40;
 }
 
 void SavePpm(const Shot& s, const char* path) {
@@ -129,8 +144,7 @@ void SavePpm(const Shot& s, const char* path) {
 
 }  // namespace
 
-// Enabled once the main loop draws through the renderer and the rooms ship their world file.
-TEST(GameScreenshot, DISABLED_ShippedRoomsShowLetterboxed) {
+TEST(GameScreenshot, ShippedRoomsShowLetterboxed) {
     const char* displayName = std::getenv("DISPLAY");
     if (!displayName) GTEST_SKIP() << "needs a display: run under xvfb-run";
     Xlib x;

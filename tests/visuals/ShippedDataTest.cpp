@@ -8,10 +8,15 @@
 #include <set>
 #include <tuple>
 
+#include "../engine/WindowDisplayHold.h"
 #include "../graphics/GLTestWindow.h"
 #include "VisualFixture.h"
 #include "engine/ObjectManager.h"
 #include "visuals/Text.h"
+
+// Windows open and close many times in one process: hold the display and the GL driver.
+const auto* const kDisplayHold =
+    ::testing::AddGlobalTestEnvironment(new Orvane::testing::WindowDisplayHold);
 
 namespace {
 

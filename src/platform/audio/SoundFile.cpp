@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace Orvane {
 
 namespace {
 
 constexpr int64_t kChunkFrames = 4096;
+constexpr int64_t kMaxReserveSeconds = 60;
 
 // Mono is heard on both sides; beyond two channels only the front pair is kept.
 void ToStereo(const float* raw, int channels, int64_t frames, float* dst) {
@@ -142,12 +144,19 @@ std::shared_ptr<SoundData> DecodeSoundFile(const std::string& path, int outputRa
     SoundReader reader;
     if (!reader.Open(path, outputRate, error)) return nullptr;
     auto data = std::make_shared<SoundData>();
-    data->samples.reserve(static_cast<size_t>(reader.Frames() * 2));
-    std::vector<float> chunk(static_cast<size_t>(kChunkFrames * 2));
-    for (;;) {
-        const int64_t got = reader.Read(chunk.data(), kChunkFrames);
-        if (got <= 0) break;
-        data->samples.insert(data->samples.end(), chunk.begin(), chunk.begin() + 2 * got);
+    // The length a file claims is a hint (an mp3 header can claim trillions of frames).
+    const int64_t hint = std::min<int64_t>(reader.Frames(), kMaxReserveSeconds * outputRate);
+    try {
+        data->samples.reserve(static_cast<size_t>(hint * 2));
+        std::vector<float> chunk(static_cast<size_t>(kChunkFrames * 2));
+        for (;;) {
+            const int64_t got = reader.Read(chunk.data(), kChunkFrames);
+            if (got <= 0) break;
+            data->samples.insert(data->samples.end(), chunk.begin(), chunk.begin() + 2 * got);
+        }
+    } catch (const std::bad_alloc&) {
+        error = path + ": sound too long to decode whole";
+        return nullptr;
     }
     data->frames = static_cast<int64_t>(data->samples.size() / 2);
     return data;

@@ -29,6 +29,7 @@ struct AudioStream {
     std::atomic<uint32_t> served{0};
     std::atomic<bool> ended{false};
     std::atomic<bool> stopped{false};
+    std::atomic<bool> failed{false};  // the file could not be opened: no data will ever come
 
     // What a seek asks for; written by the main thread, read by the stream thread.
     std::mutex paramMutex;
@@ -116,9 +117,7 @@ bool AudioStream::Service() {
         std::string error;
         if (!reader.Open(path, rate, error)) {
             std::cerr << "audio: " << error << "\n";
-            ended.store(true, std::memory_order_relaxed);
-            servedLocal = request;
-            served.store(request, std::memory_order_release);
+            failed.store(true, std::memory_order_release);
             return false;
         }
     }
@@ -362,13 +361,16 @@ void SoundSystem::End(Channel& channel) {
 }
 
 ChannelHandle SoundSystem::Play(SoundHandle sound, bool paused) {
-    std::shared_ptr<AudioStream> stream;
+    std::string streamPath;
     {
         std::lock_guard<std::mutex> lock(mixMutex_);
         const Sound* s = FindSound(sound);
         if (!s) return {};
-        if (s->stream) stream = std::make_shared<AudioStream>(s->path, rate_, rate_ / 2);
+        if (s->stream) streamPath = s->path;
     }
+    // The ring is allocated before the mixer's lock is taken, so the callback never waits on it.
+    std::shared_ptr<AudioStream> stream;
+    if (!streamPath.empty()) stream = std::make_shared<AudioStream>(streamPath, rate_, rate_ / 2);
     Channel old;
     ChannelHandle handle;
     {
@@ -391,13 +393,15 @@ ChannelHandle SoundSystem::Play(SoundHandle sound, bool paused) {
         c.length = s->frames;
         c.loopEnd = s->frames;
         handle = {static_cast<uint32_t>(free - channels_.begin()), c.generation};
-        if (stream) {
+        if (stream) RequestSeek(c);
+    }
+    if (stream) {
+        {
             std::lock_guard<std::mutex> streamsLock(streamsMutex_);
             streams_.push_back(stream);
         }
-        if (stream) RequestSeek(c);
+        streamsWake_.notify_one();
     }
-    if (stream) streamsWake_.notify_one();
     return handle;
 }
 
@@ -451,6 +455,8 @@ void SoundSystem::SetLoopPoints(ChannelHandle channel, unsigned startMs, unsigne
         if (start >= end || (start == c->loopStart && end == c->loopEnd)) return;
         c->loopStart = start;
         c->loopEnd = end;
+        // Past the new end: on from the loop start, as the stream's producer goes on.
+        if (c->loop && c->position >= end) c->position = start;
         if (c->stream && c->loop) {
             RequestSeek(*c);
             wake = true;
@@ -515,6 +521,10 @@ void SoundSystem::Advance(Channel& channel, int64_t frames) {
 
 int64_t SoundSystem::MixStream(Channel& channel, float* out, int frames, float gain) {
     AudioStream& s = *channel.stream;
+    if (s.failed.load(std::memory_order_acquire)) {
+        End(channel);
+        return 0;
+    }
     if (s.requested.load(std::memory_order_relaxed) != s.served.load(std::memory_order_acquire))
         return 0;  // waiting for a seek
     const bool ended = s.ended.load(std::memory_order_acquire);

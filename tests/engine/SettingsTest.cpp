@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/EngineState.h"
+#include "platform/DocumentsFolder.h"
+#include "world/RoomManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Setting(const std::string& key, const std::string& value) {
+    return "<Setting key=\"" + key + "\">" + value + "</Setting>";
+}
+
+// Points the documents folder at a fresh temporary folder for each test.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("orvane_settings_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        const char* old = std::getenv("XDG_DOCUMENTS_DIR");
+        hadDocuments = old != nullptr;
+        if (old) oldDocuments = old;
+        setenv("XDG_DOCUMENTS_DIR", (root / "docs").c_str(), 1);
+        config = root / "docs" / "Glimmets" / "config.xml";
+        defaults = root / "defaultConfig.xml";
+    }
+    void TearDown() override {
+        if (hadDocuments)
+            setenv("XDG_DOCUMENTS_DIR", oldDocuments.c_str(), 1);
+        else
+            unsetenv("XDG_DOCUMENTS_DIR");
+        Orvane::gRoomManager = nullptr;
+        fs::remove_all(root);
+    }
+
+    // A settings file of the given children.
+    void WriteSettings(const fs::path& path, const std::string& children) {
+        WriteFile(path, "<Settings>" + children + "</Settings>");
+    }
+
+    fs::path root, config, defaults;
+    bool hadDocuments = false;
+    std::string oldDocuments;
+};
+
+}  // namespace
+
+TEST_F(SettingsTest, FirstRunCopiesTheDefaultFileAndReadsIt) {
+    WriteSettings(defaults, Setting("width", "1024") + Setting("title", "Copied"));
+    {
+        Orvane::EngineState state(defaults.string());
+        EXPECT_TRUE(state.firstRun);
+        EXPECT_EQ(state.settingsPath, config.string());
+        EXPECT_EQ(state.width, 1024u);
+        EXPECT_EQ(state.windowedWidth, 1024u);
+        EXPECT_EQ(state.title, "Copied");
+    }
+    EXPECT_EQ(ReadFile(config), ReadFile(defaults));
+    Orvane::EngineState again(defaults.string());
+    EXPECT_FALSE(again.firstRun);
+}
+
+TEST_F(SettingsTest, ShippedDefaultsHoldAllFourteenKeys) {
+    Orvane::EngineState state(std::string(ORVANE_SOURCE_DIR) + "/Data/defaultConfig.xml");
+    EXPECT_EQ(state.width, 1280u);
+    EXPECT_EQ(state.height, 720u);
+    EXPECT_EQ(state.title, "Glimmets");
+    EXPECT_FALSE(state.fullscreen);
+    EXPECT_EQ(state.graphicsFolder, "Data/Graphics/");
+    EXPECT_EQ(state.audioFolder, "Data/Audio/");
+    EXPECT_EQ(state.xmlFolder, "Data/XML/");
+    EXPECT_EQ(state.worldFile, "World.xml");
+    EXPECT_EQ(state.fps, 60);
+    EXPECT_FALSE(state.logging);
+    EXPECT_EQ(state.unlocked, 0);
+    EXPECT_TRUE(state.uniquePerUser);
+    EXPECT_EQ(state.version, "pre-Beta");
+    EXPECT_EQ(state.continueFrom, "");
+    for (const char* folder : {"Data/Graphics", "Data/Audio", "Data/XML"}) {
+        EXPECT_TRUE(fs::is_directory(fs::path(ORVANE_SOURCE_DIR) / folder)) << folder;
+    }
+}
+
+TEST_F(SettingsTest, WithoutAnyFileTheBuiltInDefaultsApplyAndNoEmptyFileIsLeft) {
+    testing::internal::CaptureStderr();
+    Orvane::EngineState state((root / "missing.xml").string());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("missing.xml"), std::string::npos);
+    EXPECT_TRUE(state.firstRun);
+    EXPECT_EQ(state.width, 400u);
+    EXPECT_EQ(state.height, 300u);
+    EXPECT_EQ(state.fps, 60);
+    EXPECT_EQ(state.title, "Orvane Engine");
+    EXPECT_FALSE(state.logging);
+    EXPECT_FALSE(state.debug);
+    EXPECT_FALSE(fs::exists(config));
+    state.SaveSettings();  // nothing to save into, and no file made from nothing
+    EXPECT_FALSE(fs::exists(config));
+    // Once the default file is there, the next run copies it.
+    WriteSettings(defaults, Setting("width", "800"));
+    Orvane::EngineState later(defaults.string());
+    EXPECT_TRUE(later.firstRun);
+    EXPECT_EQ(later.width, 800u);
+}
+
+TEST_F(SettingsTest, ValuesFollowTheSettingsRules) {
+    WriteSettings(config, Setting("width", "") + Setting("title", "") +
+                              Setting("fullscreen", "True") + Setting("logging", " true") +
+                              Setting("uniquePerUser", "false") + Setting("height", "600") +
+                              Setting("height", "700") + "<Setting>5</Setting>" +
+                              Setting("unknown", "x") + Setting("unlocked", "-3") +
+                              Setting("fps", "30fps") + "<Other name=\"version\">1.0</Other>");
+    Orvane::EngineState state(defaults.string());
+    EXPECT_FALSE(state.firstRun);
+    EXPECT_EQ(state.width, 0u);  // empty text is read, not skipped
+    EXPECT_EQ(state.title, "");
+    EXPECT_FALSE(state.fullscreen);
+    EXPECT_FALSE(state.logging);
+    EXPECT_FALSE(state.uniquePerUser);
+    EXPECT_EQ(state.height, 700u);  // the later value
+    EXPECT_EQ(state.unlocked, -3);
+    EXPECT_EQ(state.fps, 30);
+    EXPECT_EQ(state.version, "1.0");  // element and attribute names are not looked at
+}
+
+TEST_F(SettingsTest, FpsOfZeroIsClampedWithAComplaint) {
+    WriteSettings(config, Setting("fps", "0"));
+    testing::internal::CaptureStderr();
+    Orvane::EngineState state(defaults.string());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(state.fps, 60);
+    EXPECT_NE(err.find("fps"), std::string::npos);
+}
+
+TEST_F(SettingsTest, BrokenFileIsMovedAsideAndReplacedAtTheNextSave) {
+    WriteSettings(defaults, Setting("width", "1280") + Setting("title", "Glimmets"));
+    WriteFile(config, "<Settings><Setting key=\"width\">9</Setting>");
+    testing::internal::CaptureStderr();
+    Orvane::EngineState state(defaults.string());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("config.xml"), std::string::npos);
+    EXPECT_EQ(state.width, 400u);  // defaults, not the broken file's values
+    EXPECT_FALSE(fs::exists(config));
+    EXPECT_EQ(ReadFile(config.string() + ".bad"), "<Settings><Setting key=\"width\">9</Setting>");
+    state.width = 1600;
+    state.SaveSettings();
+    Orvane::EngineState next(defaults.string());
+    EXPECT_EQ(next.width, 1600u);
+    EXPECT_EQ(next.title, "Glimmets");
+}
+
+TEST_F(SettingsTest, SavingRewritesOnlyTheSavedKeys) {
+    WriteFile(config,
+              "<?xml version=\"1.0\"?>\n<!-- kept? -->\n<Settings>\n"
+              "    <Setting key=\"width\" note=\"w\">1280</Setting>\n"
+              "    <Setting key=\"title\">Glimmets &amp; co</Setting>\n"
+              "    <Setting key=\"height\">720</Setting>\n"
+              "    <Setting key=\"fullscreen\">false</Setting>\n"
+              "    <Setting key=\"continueFrom\"/>\n"
+              "    <Setting key=\"unlocked\">0</Setting>\n"
+              "    <Setting key=\"fps\">60</Setting>\n"
+              "</Settings>\n");
+    Orvane::EngineState state(defaults.string());
+    state.width = 1920;
+    state.height = 1080;
+    state.fullscreen = true;
+    state.continueFrom = "Room_<3>";
+    state.unlocked = 12;
+    state.fps = 30;  // not a saved key
+    state.SaveSettings();
+    EXPECT_EQ(ReadFile(config),
+              "<Settings>\n"
+              "    <Setting key=\"width\" note=\"w\">1920</Setting>\n"
+              "    <Setting key=\"title\">Glimmets &amp; co</Setting>\n"
+              "    <Setting key=\"height\">1080</Setting>\n"
+              "    <Setting key=\"fullscreen\">true</Setting>\n"
+              "    <Setting key=\"continueFrom\">Room_&lt;3&gt;</Setting>\n"
+              "    <Setting key=\"unlocked\">12</Setting>\n"
+              "    <Setting key=\"fps\">60</Setting>\n"
+              "</Settings>\n");
+    size_t files = 0;
+    for (auto& entry : fs::directory_iterator(config.parent_path()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u);
+    Orvane::EngineState reread(defaults.string());
+    EXPECT_EQ(reread.continueFrom, "Room_<3>");
+    EXPECT_TRUE(reread.fullscreen);
+}
+
+TEST_F(SettingsTest, ProgressFollowsTheRoomRules) {
+    WriteSettings(config, Setting("continueFrom", "") + Setting("unlocked", "0"));
+    Orvane::RoomManager rooms;
+    for (int i = 0; i < 50; ++i) {
+        Orvane::RoomRecord record;
+        record.name = "Room" + std::to_string(i);
+        rooms.rooms.push_back(record);
+    }
+    Orvane::gRoomManager = &rooms;
+    struct Case {
+        int room, unlockedBefore;
+        const char* continueAfter;
+        int unlockedAfter;
+    };
+    const Case cases[] = {
+        {29, 0, "keep", 29}, {1, 0, "keep", 1},      {0, 0, "keep", 0},   {30, 40, "Room30", 40},
+        {2, 0, "Room2", 2},  {45, 50, "Room45", 50}, {46, 0, "keep", 46},
+    };
+    for (const Case& c : cases) {
+        Orvane::EngineState state(defaults.string());
+        state.continueFrom = "keep";
+        state.unlocked = c.unlockedBefore;
+        rooms.currentRoom = c.room;
+        state.SaveProgress();
+        EXPECT_EQ(state.continueFrom, c.continueAfter) << "room " << c.room;
+        EXPECT_EQ(state.unlocked, c.unlockedAfter) << "room " << c.room;
+        Orvane::EngineState saved(defaults.string());
+        EXPECT_EQ(saved.unlocked, c.unlockedAfter) << "room " << c.room;
+        EXPECT_EQ(saved.continueFrom, c.continueAfter) << "room " << c.room;
+    }
+}
+
+TEST_F(SettingsTest, DocumentsFolderFallsBackToHome) {
+    const char* oldHome = std::getenv("HOME");
+    std::string home = oldHome ? oldHome : "";
+    setenv("HOME", "/home/somebody", 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    EXPECT_EQ(Orvane::DocumentsFolder(), "/home/somebody/Documents");
+    setenv("XDG_DOCUMENTS_DIR", "$HOME/Papers", 1);
+    EXPECT_EQ(Orvane::DocumentsFolder(), "/home/somebody/Papers");
+    setenv("XDG_DOCUMENTS_DIR", "$HOMEWORK/Papers", 1);
+    EXPECT_EQ(Orvane::DocumentsFolder(), "$HOMEWORK/Papers");
+    setenv("XDG_DOCUMENTS_DIR", "/data/docs", 1);
+    EXPECT_EQ(Orvane::DocumentsFolder(), "/data/docs");
+    EXPECT_EQ(Orvane::EngineState::PerUserSettingsPath(), "/data/docs/Glimmets/config.xml");
+    if (oldHome)
+        setenv("HOME", home.c_str(), 1);
+    else
+        unsetenv("HOME");
+}

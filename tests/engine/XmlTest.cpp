@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "engine/XmlFile.h"
+#include "engine/XmlProperties.h"
+#include "engine/XmlWriter.h"
+
+using OrvaneTest::FixturePath;
+
+namespace {
+
+rapidxml::xml_node<>* Root(Orvane::XmlFile& file, const std::string& xml) {
+    EXPECT_TRUE(file.Parse(xml, "inline")) << file.error();
+    return file.root();
+}
+
+// The element children of root, in order.
+std::vector<rapidxml::xml_node<>*> Children(rapidxml::xml_node<>* root) {
+    std::vector<rapidxml::xml_node<>*> children;
+    for (auto* c = Orvane::FirstElement(root); c; c = Orvane::NextElement(c))
+        children.push_back(c);
+    return children;
+}
+
+std::string Reprint(const std::string& xml) {
+    Orvane::XmlFile file;
+    Root(file, xml);
+    return Orvane::XmlToString(&file.document());
+}
+
+}  // namespace
+
+TEST(XmlFile, MalformedFileNamesItsPathAndNeverThrows) {
+    Orvane::XmlFile file;
+    EXPECT_FALSE(file.Load(FixturePath("malformed.xml")));
+    EXPECT_NE(file.error().find("malformed.xml"), std::string::npos) << file.error();
+    EXPECT_EQ(file.root(), nullptr);
+}
+
+TEST(XmlFile, MissingFileAndEmptyTextAreErrors) {
+    Orvane::XmlFile file;
+    EXPECT_FALSE(file.Load(FixturePath("no_such_file.xml")));
+    EXPECT_NE(file.error().find("no_such_file.xml"), std::string::npos);
+    EXPECT_FALSE(file.Parse("", "empty.xml"));
+    EXPECT_NE(file.error().find("empty.xml"), std::string::npos);
+    for (const char* bad : {"<a>", "<a></b>", "<a b=c/>", "<<", "text only"}) {
+        EXPECT_FALSE(file.Parse(bad, "bad")) << bad;
+    }
+}
+
+TEST(XmlFile, DocumentOutlivesTheSourceText) {
+    Orvane::XmlFile file;
+    {
+        std::string text = "<root><child key=\"k\">value &amp; more</child></root>";
+        ASSERT_TRUE(file.Parse(text, "inline"));
+    }
+    auto* child = Orvane::FirstElement(file.root());
+    EXPECT_EQ(Orvane::PropertyKey(child), "k");
+    EXPECT_EQ(Orvane::ReadText(child), "value & more");
+}
+
+TEST(XmlProperties, KeyIsTheFirstAttributeWhateverItsName) {
+    Orvane::XmlFile file;
+    auto* root =
+        Root(file, R"(<p><Anything zzz="speed" key="other">3</Anything><NoKey>1</NoKey></p>)");
+    auto* first = Orvane::FirstElement(root);
+    EXPECT_EQ(Orvane::PropertyKey(first), "speed");
+    auto* second = Orvane::NextElement(first);
+    EXPECT_FALSE(Orvane::HasPropertyKey(second));
+    EXPECT_EQ(Orvane::PropertyKey(second), "");
+}
+
+TEST(XmlProperties, NumbersAreTheLeadingDecimal) {
+    struct Case {
+        const char* text;
+        float asFloat;
+        long long asInt;
+    };
+    const Case cases[] = {
+        {"12", 12, 12},  {"-3.5", -3.5f, -3}, {"  7px", 7, 7},  {"abc", 0, 0},
+        {"", 0, 0},      {"0x1F", 0, 0},      {"1e3", 1000, 1}, {"+4", 4, 4},
+        {".5", 0.5f, 0}, {"inf", 0, 0},       {"nan", 0, 0},    {"-", 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(Orvane::ParseFloat(c.text), c.asFloat) << c.text;
+        EXPECT_EQ(Orvane::ParseInteger(c.text), c.asInt) << c.text;
+    }
+}
+
+TEST(XmlProperties, ReadersFollowTheConventions) {
+    Orvane::XmlFile file;
+    auto* root = Root(file, R"(<p>
+        <P k="a">true</P><P k="b">True</P><P k="c"> true</P><P k="d">-5</P><P k="e">99999999999</P>
+    </p>)");
+    auto p = Children(root);
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_TRUE(Orvane::ReadBool(p[0]));
+    EXPECT_FALSE(Orvane::ReadBool(p[1]));
+    EXPECT_FALSE(Orvane::ReadBool(p[2]));
+    EXPECT_EQ(Orvane::ReadInt(p[3]), -5);
+    EXPECT_EQ(Orvane::ReadUnsigned(p[3]), 0u);
+    EXPECT_EQ(Orvane::ReadInt(p[4]), 2147483647);
+}
+
+TEST(XmlProperties, EmptyTextWithoutChildrenIsSkippable) {
+    Orvane::XmlFile file;
+    auto* root = Root(file, R"(<p><P k="a"/><P k="b"></P><P k="c">0</P>
+        <P k="d"><P k="x">1</P></P></p>)");
+    auto p = Children(root);
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_TRUE(Orvane::IsSkippable(p[0]));
+    EXPECT_TRUE(Orvane::IsSkippable(p[1]));
+    EXPECT_FALSE(Orvane::IsSkippable(p[2]));
+    EXPECT_FALSE(Orvane::IsSkippable(p[3]));
+}
+
+TEST(XmlProperties, PointsSetOnlyTheCoordinatesGiven) {
+    Orvane::XmlFile file;
+    auto* root = Root(file, R"(<P k="pos"><P k="y">4</P><P k="z">-2</P><P k="w">9</P></P>)");
+    float x = 1, y = 1, z = 1;
+    Orvane::ReadPoint(root, x, y, z);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 4);
+    EXPECT_EQ(z, -2);
+    float x2 = 5, y2 = 5;
+    Orvane::ReadPoint(root, x2, y2);
+    EXPECT_EQ(x2, 5);
+    EXPECT_EQ(y2, 4);
+    // An empty coordinate is an empty property: it leaves the value as it was.
+    Orvane::XmlFile empties;
+    auto* sparse = Root(empties, R"(<P k="size"><P k="x"/><P k="y"></P><P k="z"/></P>)");
+    Orvane::ReadPoint(sparse, x, y, z);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 4);
+    EXPECT_EQ(z, -2);
+}
+
+TEST(XmlProperties, MasksSetBitsModulo32) {
+    Orvane::XmlFile file;
+    auto* root = Root(file, R"(<P k="lanes"><L>0</L><L>3</L><L>33</L><L>-1</L></P>)");
+    uint32_t mask = 0;
+    Orvane::ReadMask(root, mask);
+    EXPECT_EQ(mask, (1u << 0) | (1u << 3) | (1u << 1) | (1u << 31));
+}
+
+TEST(XmlWriter, SettingsDocumentPrintsAsFourLines) {
+    EXPECT_EQ(Reprint(R"(<Settings><S key="width">1280</S><S key="title">Glimmets</S></Settings>)"),
+              "<Settings>\n"
+              "    <S key=\"width\">1280</S>\n"
+              "    <S key=\"title\">Glimmets</S>\n"
+              "</Settings>\n");
+}
+
+TEST(XmlWriter, EmptyElementsEndTheTag) {
+    EXPECT_EQ(Reprint(R"(<a key="k"></a>)"), "<a key=\"k\"/>\n");
+    EXPECT_EQ(Reprint("<a/>"), "<a/>\n");
+}
+
+TEST(XmlWriter, NestingIndentsByFourSpaces) {
+    EXPECT_EQ(Reprint("<a><b><c>t</c></b></a>"),
+              "<a>\n    <b>\n        <c>t</c>\n    </b>\n</a>\n");
+}
+
+TEST(XmlWriter, TextsAreEscaped) {
+    EXPECT_EQ(Reprint("<a>1 &lt; 2 &amp; 'x' &gt; \"y\"</a>"),
+              "<a>1 &lt; 2 &amp; &apos;x&apos; &gt; &quot;y&quot;</a>\n");
+}
+
+TEST(XmlWriter, AttributeQuotesAvoidTheValuesDoubleQuote) {
+    EXPECT_EQ(Reprint(R"(<a v='say "hi" &amp; it&apos;s'/>)"),
+              "<a v='say \"hi\" &amp; it&apos;s'/>\n");
+    EXPECT_EQ(Reprint(R"(<a v="it's &lt;"/>)"), "<a v=\"it's &lt;\"/>\n");
+}
+
+TEST(XmlWriter, MixedContentPutsEachChildOnItsLine) {
+    EXPECT_EQ(Reprint("<a>text<b/></a>"), "<a>\n    text\n    <b/>\n</a>\n");
+}
+
+TEST(XmlWriter, SetTextReplacesOrAddsTheText) {
+    Orvane::XmlFile file;
+    auto* root = Root(file, R"(<r><s k="a">old</s><s k="b"/></r>)");
+    auto* a = Orvane::FirstElement(root);
+    auto* b = Orvane::NextElement(a);
+    Orvane::SetText(file.document(), a, "new & improved");
+    Orvane::SetText(file.document(), b, "7");
+    EXPECT_EQ(Orvane::XmlToString(&file.document()),
+              "<r>\n    <s k=\"a\">new &amp; improved</s>\n    <s k=\"b\">7</s>\n</r>\n");
+}
+
+TEST(XmlWriter, AtomicWriteReplacesWholeOrNotAtAll) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / ("orvane_xml_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::string path = (folder / "out.xml").string();
+    ASSERT_TRUE(Orvane::WriteFileAtomically(path, "first"));
+    ASSERT_TRUE(Orvane::WriteFileAtomically(path, "second"));
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "second");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Orvane::WriteFileAtomically((folder / "missing" / "x.xml").string(), "x"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("missing"), std::string::npos);
+    size_t files = 0;
+    for (auto& entry : fs::directory_iterator(folder))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u);  // no temporary left behind
+    fs::remove_all(folder);
+}
