@@ -1,6 +1,7 @@
 #include "world/RoomManager.h"
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <thread>
 
@@ -253,9 +254,15 @@ void RoomManager::Shutdown() {
     if (gMusicPlayer) gMusicPlayer->UnloadTracks(loadGeneration);
     UnloadResources(loadGeneration);
     if (gRoomManager == this) gRoomManager = nullptr;
-    // An error the loader met while it was being stopped still ends the program through the
-    // caller's error path, now that nothing is left running.
-    loader_.RethrowError();
+    // Shutdown runs on the error path and from destructors, so it must not throw; an error the
+    // loader met that no earlier call handed over is still told.
+    try {
+        loader_.RethrowError();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Room loader: error left at shutdown: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Room loader: unknown error left at shutdown\n");
+    }
 }
 
 void RoomManager::RequestJumpByName(const std::string& name) {

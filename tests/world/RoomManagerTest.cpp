@@ -474,13 +474,15 @@ TEST_F(ScratchWorldTest, ALoadGivenUpBeforeItsPropertiesLeavesTheRoomsOwn) {
     EXPECT_EQ(rooms.rooms[1].properties.originX, 100);
 }
 
-TEST_F(ScratchWorldTest, ALoaderErrorNotHandedOverYetIsRethrownByShutdown) {
+TEST_F(ScratchWorldTest, ALoaderErrorNotHandedOverYetIsToldByShutdownWithoutThrowing) {
     MakeWorld({Room("fine")});
     WriteFile(folder.path() + "bad.xml", Room("bad", "<P key=\"throw\">x</P>"));
     rooms.LoadWorld("World.xml", -1);
     rooms.QueueFile("bad.xml");
     LetLoaderFinish();
-    EXPECT_THROW(rooms.Shutdown(), Orvane::Error);
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(rooms.Shutdown());
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("probe refused"));
     EXPECT_EQ(gRoomManager, nullptr);
     EXPECT_EQ(rooms.Resources().TextureCount(), 0u);
     EXPECT_FALSE(rooms.Loader().Running());
