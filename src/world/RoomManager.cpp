@@ -64,6 +64,10 @@ void RoomManager::LoadWorld(const std::string& file, int start) {
         std::lock_guard<std::mutex> lock(propertiesMutex_);
         loadedProperties_.clear();
     }
+    if (file.empty()) {
+        std::fprintf(stderr, "World file: none is set (the setting loadXML is empty)\n");
+        return;
+    }
     WorldChain chain = ReadWorldFile(ResolvePath(XmlFolder(), file));
     rooms = std::move(chain.rooms);
     if (start == -1) {
