@@ -69,6 +69,23 @@ float StepTime() {
     return gFrameClock->dt * gFrameClock->timeScale;
 }
 
+namespace {
+
+// Advances a timed step's clock. When its time is up (a NaN duration ends at once) the end value
+// is written, the step is done and true is returned.
+template <class T>
+bool TimeIsUp(Dostep& step, T* target, const T& end, float& elapsed, float duration) {
+    elapsed += StepTime();
+    if (elapsed < duration) return false;
+    elapsed = 0;
+    *target = end;
+    step.done = true;
+    step.runOn = false;
+    return true;
+}
+
+}  // namespace
+
 // Transition<float>
 
 Transition<float>::Transition(float* target, float end, float duration, int easing)
@@ -86,14 +103,7 @@ void Transition<float>::Step() {
         done = true;
         return;
     }
-    elapsed_ += StepTime();
-    if (!(elapsed_ < duration_)) {  // also ends a NaN duration
-        elapsed_ = 0;
-        *target_ = *end_;
-        done = true;
-        runOn = false;
-        return;
-    }
+    if (TimeIsUp(*this, target_, *end_, elapsed_, duration_)) return;
     *target_ = EasedValue(start_, *end_, elapsed_, duration_, easing_);
 }
 
@@ -119,14 +129,7 @@ void Transition<Point>::Step() {
         done = true;
         return;
     }
-    elapsed_ += StepTime();
-    if (!(elapsed_ < duration_)) {  // also ends a NaN duration
-        elapsed_ = 0;
-        *target_ = *end_;
-        done = true;
-        runOn = false;
-        return;
-    }
+    if (TimeIsUp(*this, target_, *end_, elapsed_, duration_)) return;
     target_->x = EasedValue(start_.x, end_->x, elapsed_, duration_, easing_);
     target_->y = EasedValue(start_.y, end_->y, elapsed_, duration_, easing_);
     target_->z = start_.z;
@@ -191,13 +194,7 @@ void BezierCurve::Step() {
         done = true;
         return;
     }
-    elapsed_ += StepTime();
-    if (!(elapsed_ < duration_)) {  // also ends a NaN duration
-        elapsed_ = 0;
-        *target_ = end_;
-        done = true;
-        return;
-    }
+    if (TimeIsUp(*this, target_, end_, elapsed_, duration_)) return;
     float v = elapsed_ / duration_;
     while (table_.size() > 2 && v > table_[1].x)
         table_.pop_front();

@@ -136,21 +136,24 @@ void Engine::EndWithError(const std::string& message, const std::string& caller,
     if (!caller.empty()) std::fprintf(stderr, " (in %s)", caller.c_str());
     if (!fullPath.empty()) std::fprintf(stderr, " [%s]", fullPath.c_str());
     std::fprintf(stderr, "\n");
-    // Each step stands alone: a failure here must not keep the settings from being saved.
-    try {
-        roomManager.Shutdown();  // stops and joins the loader thread
+    // Each step stands alone: one that fails must not keep the loader from being stopped or
+    // the settings from being saved.
+    auto attempt = [](const char* what, auto&& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "glimmets: %s failed after the error: %s\n", what, e.what());
+        }
+    };
+    // The loader goes first: it may still be reading files and reporting on them.
+    attempt("stopping the loader", [&] { roomManager.Shutdown(); });
+    attempt("writing the error log", [&] {
         if (logging) logger.WriteErrorLog(message, caller, fullPath);
-        window.Shutdown();
-        editor.Close();
-        logger.Finish();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "glimmets: error while shutting down: %s\n", e.what());
-    }
-    try {
-        SaveSettings();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "glimmets: the settings could not be saved: %s\n", e.what());
-    }
+    });
+    attempt("closing the window", [&] { window.Shutdown(); });
+    attempt("closing the editor", [&] { editor.Close(); });
+    attempt("finishing the log", [&] { logger.Finish(); });
+    attempt("saving the settings", [&] { SaveSettings(); });
     ClearGlobals();
 }
 

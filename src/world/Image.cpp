@@ -104,7 +104,7 @@ SDL_Surface* DecodeImage(const std::string& path, bool palette) {
         SDL_FreeSurface(decoded);
         return nullptr;
     }
-    if (palette && decoded->h != decoded->w * decoded->w) {
+    if (palette && decoded->h != static_cast<long long>(decoded->w) * decoded->w) {
         std::fprintf(stderr,
                      "Palette %s: is %d x %d; a palette N pixels wide must be N x N rows high\n",
                      path.c_str(), decoded->w, decoded->h);

@@ -180,7 +180,9 @@ void ResourceStore::SetGLName(unsigned id, unsigned glName) {
 
 bool ResourceStore::PeekUpload(SDL_Surface*& surface, bool& is3D) {
     std::lock_guard<std::mutex> lock(handoffMutex_);
-    if (!uploadSurface_) return false;
+    // Once the abort flag is up the loader may free the image at any moment; only this thread
+    // raises the flag, so an image peeked before it was raised has already been completed.
+    if (!uploadSurface_ || abort_) return false;
     surface = uploadSurface_;
     is3D = uploadIs3D_;
     return true;

@@ -127,17 +127,21 @@ void RoomLoader::WaitForRoom(int index, const Service& service) {
     for (;;) {
         const uint64_t seen = wake.Count();
         if (service) service();
-        RethrowError();
+        bool done = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (roomsLoaded_ >= index) return;
-            if (!running_ || (!busy_ && queue_.empty())) {
+            done = roomsLoaded_ >= index;
+            if (!done && (!running_ || (!busy_ && queue_.empty()))) {
                 std::fprintf(stderr, "Room loader: %s; not waiting for room %d\n",
                              running_ ? "that room was never queued" : "the loader is not running",
                              index);
-                return;
+                done = true;
             }
         }
+        // Looked at after the index: a failed file raises both together, so the error of the
+        // room waited for is never left for a later call.
+        RethrowError();
+        if (done) return;
         wake.WaitPast(seen);
     }
 }

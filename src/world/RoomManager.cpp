@@ -1,6 +1,7 @@
 #include "world/RoomManager.h"
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <thread>
 
@@ -62,6 +63,10 @@ void RoomManager::LoadWorld(const std::string& file, int start) {
     {
         std::lock_guard<std::mutex> lock(propertiesMutex_);
         loadedProperties_.clear();
+    }
+    if (file.empty()) {
+        std::fprintf(stderr, "World file: none is set (the setting loadXML is empty)\n");
+        return;
     }
     WorldChain chain = ReadWorldFile(ResolvePath(XmlFolder(), file));
     rooms = std::move(chain.rooms);
@@ -253,6 +258,15 @@ void RoomManager::Shutdown() {
     if (gMusicPlayer) gMusicPlayer->UnloadTracks(loadGeneration);
     UnloadResources(loadGeneration);
     if (gRoomManager == this) gRoomManager = nullptr;
+    // Shutdown runs on the error path and from destructors, so it must not throw; an error the
+    // loader met that no earlier call handed over is still told.
+    try {
+        loader_.RethrowError();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Room loader: error left at shutdown: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Room loader: unknown error left at shutdown\n");
+    }
 }
 
 void RoomManager::RequestJumpByName(const std::string& name) {
@@ -309,6 +323,8 @@ void RoomManager::LoadRoomFile(const std::string& file, int index) {
         ++loadGeneration;
         return;
     }
+    // A load given up part way may not have reached its properties; the room keeps its own.
+    if (loader_.abort) return;
     std::lock_guard<std::mutex> lock(propertiesMutex_);
     loadedProperties_[index] = properties;
 }

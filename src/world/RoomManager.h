@@ -74,7 +74,8 @@ public:
     void QueueFile(const std::string& file) { loader_.Queue(file); }
     // Empties everything that belongs to rooms (textures and sounds go later, by generation).
     void Clear();
-    // Stops the loader thread and releases everything; clears gRoomManager.
+    // Stops the loader thread and releases everything; clears gRoomManager. Never throws: a
+    // loader error no earlier call handed over is written to stderr.
     void Shutdown();
     // Jump request = the first room of that name; an unknown name does nothing.
     void RequestJumpByName(const std::string& name);

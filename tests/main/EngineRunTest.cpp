@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "../engine/WindowDisplayHold.h"
 #include "MainTestSupport.h"
+#include "engine/Error.h"
 #include "engine/FrameClock.h"
 #include "engine/Input.h"
 #include "main/Engine.h"
@@ -47,6 +51,62 @@ TEST_F(EngineRunTest, ClosingTheWindowShutsDownAndSavesTheWindowMode) {
     EXPECT_NE(saved.find("    <setting key=\"height\">1024</setting>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<setting key=\"fullscreen\">false</setting>"), std::string::npos);
     EXPECT_EQ(saved.find('\t'), std::string::npos);
+}
+
+// A clock that fails the moment the loop first asks it: start-up is over, the shipped world
+// is loaded and the loader thread is running.
+class FailingTicks : public TickSource {
+public:
+    uint32_t Ticks() override { throw Error("the clock stopped", "FailingTicks::Ticks", "/clock"); }
+    void Sleep(uint32_t) override {}
+};
+
+TEST_F(EngineRunTest, AnErrorInTheLoopStopsTheLoaderLogsItAndSavesTheSettings) {
+    ScratchSettings scratch(
+        DefaultSettings("\t<setting key=\"graphics\">Data/Graphics/</setting>\n"
+                        "\t<setting key=\"audio\">Data/Audio/</setting>\n"
+                        "\t<setting key=\"xml\">Data/XML/</setting>\n"
+                        "\t<setting key=\"loadXML\">World.xml</setting>\n"
+                        "\t<setting key=\"logging\">true</setting>\n"));
+    ScriptedEventSource events;
+    FakePadSource pad;
+    pad.connected = false;
+    FailingTicks ticks;
+    int status = 0;
+    std::string err;
+    {
+        Engine engine(scratch.defaultsPath);
+        ASSERT_TRUE(engine.logging);
+        engine.logger.logFolder = scratch.root + "/Logging/";
+        Engine::RunOptions options;
+        options.events = &events;
+        options.pad = &pad;
+        options.ticks = &ticks;
+        ::testing::internal::CaptureStderr();
+        status = engine.Run(options);
+        err = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(engine.roomManager.Loader().Running());
+        EXPECT_EQ(gEngine, nullptr);
+        EXPECT_EQ(gRoomManager, nullptr);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err.find("cannot be opened"), std::string::npos) << err;  // the world was there
+    EXPECT_NE(err.find("glimmets: error: the clock stopped (in FailingTicks::Ticks) [/clock]"),
+              std::string::npos)
+        << err;
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.root + "/Logging"))
+        if (entry.path().filename().string().rfind("ErrorLog.", 0) == 0) {
+            std::ifstream in(entry.path());
+            std::ostringstream text;
+            text << in.rdbuf();
+            log = text.str();
+        }
+    EXPECT_NE(log.find("the clock stopped"), std::string::npos) << log;
+    EXPECT_NE(log.find("FailingTicks::Ticks"), std::string::npos) << log;
+    EXPECT_NE(scratch.UserFile().find("    <setting key=\"fullscreen\">false</setting>"),
+              std::string::npos);
 }
 
 TEST(EngineRunError, AnErrorEndsTheRunWithAFailureAndStillSavesTheSettings) {

@@ -130,6 +130,33 @@ TEST_F(StoreTest, AbortWhileWaitingForTheUploadWithdrawsTheRecord) {
     EXPECT_EQ(store.LoadTexture("b.png"), 0u);  // nothing new while aborted
 }
 
+TEST_F(StoreTest, AnImageTheLoaderIsWithdrawingIsNeverUploaded) {
+    // A clear raises the abort flag and then serves the hand-off while it waits for the loader;
+    // the loader may free its image at any moment from then on.
+    unsigned id = 99;
+    std::thread loader([&] { id = store.LoadTexture("a.png"); });
+    for (;;) {
+        const uint64_t seen = wake.Count();
+        SDL_Surface* s = nullptr;
+        bool is3D = false;
+        if (store.PeekUpload(s, is3D)) break;
+        wake.WaitPast(seen);
+    }
+    abort = true;
+    backend.beforeCreate = [&] {  // the loader withdraws and frees its image right now
+        store.WakeAbortedUpload();
+        loader.join();
+    };
+    EXPECT_FALSE(store.ServeUpload());
+    if (loader.joinable()) {
+        store.WakeAbortedUpload();
+        loader.join();
+    }
+    EXPECT_EQ(id, 0u);
+    EXPECT_EQ(backend.CreatedCount(), 0u);
+    EXPECT_EQ(store.TextureCount(), 0u);
+}
+
 TEST_F(StoreTest, PaletteIsHandedOverAsA3DTexture) {
     OnLoader([&] {
         store.LoadTexture("a.png");

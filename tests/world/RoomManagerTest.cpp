@@ -114,6 +114,15 @@ protected:
             names.push_back(object->name);
         return names;
     }
+    void WaitForAnImageInTheHandOff() {
+        for (;;) {
+            const uint64_t seen = rooms.Loader().wake.Count();
+            SDL_Surface* waiting = nullptr;
+            bool is3D = false;
+            if (rooms.PeekUpload(waiting, is3D)) return;
+            rooms.Loader().wake.WaitPast(seen);
+        }
+    }
     void Step() {  // what the end of a fixed step does with flagged objects
         objects.Purge();
     }
@@ -285,19 +294,26 @@ TEST_F(RoomsTest, JumpToTheCurrentRoomRebuildsEveryObjectWithIdsFromOne) {
 TEST_F(RoomsTest, JumpWhileTheLoaderWaitsForAnUploadWithdrawsThatImage) {
     backend.serveLimit = 2;  // alpha's two images; beta's then waits in the hand-off
     Load(0);
-    for (;;) {
-        const uint64_t seen = rooms.Loader().wake.Count();
-        SDL_Surface* waiting = nullptr;
-        bool is3D = false;
-        if (rooms.PeekUpload(waiting, is3D)) break;
-        rooms.Loader().wake.WaitPast(seen);
-    }
+    WaitForAnImageInTheHandOff();
     const size_t created = backend.CreatedCount();
     rooms.JumpTo(0);
     EXPECT_EQ(rooms.currentRoom, 0);
     EXPECT_THAT(LiveNames(), ElementsAre("alphaOne", "alphaTwo", "player"));
     EXPECT_EQ(backend.CreatedCount(), created);
     EXPECT_EQ(rooms.GetGLTexture(3), 0u);  // beta.png's first record is gone
+}
+
+TEST_F(RoomsTest, ShutdownWhileTheLoaderWaitsForAnUploadEndsTheThread) {
+    backend.serveLimit = 2;  // beta's image waits in the hand-off
+    Load(0);
+    WaitForAnImageInTheHandOff();
+    rooms.Shutdown();
+    EXPECT_FALSE(rooms.Loader().Running());
+    EXPECT_EQ(backend.CreatedCount(), 2u);  // the waiting image was never uploaded
+    EXPECT_EQ(rooms.Resources().TextureCount(), 0u);
+    SDL_Surface* waiting = nullptr;
+    bool is3D = false;
+    EXPECT_FALSE(rooms.PeekUpload(waiting, is3D));
 }
 
 TEST_F(RoomsTest, UnloadRequestRetiresThePreviousRoomAtOnce) {
@@ -322,6 +338,19 @@ TEST_F(RoomsTest, ReloadAfterAModeChangeKeepsIdsAndGivesNewNames) {
     EXPECT_NE(rooms.GetGLTexture(id), 0u);
     EXPECT_NE(rooms.GetGLTexture(id), before);
     EXPECT_EQ(ProbeOf("alphaOne")->textures[0], id);
+}
+
+TEST_F(RoomsTest, ReloadWhileTheLoaderWaitsForAnUploadLetsThatUploadFinishFirst) {
+    backend.serveLimit = 2;
+    Load(0);
+    WaitForAnImageInTheHandOff();
+    backend.serveLimit = -1;
+    rooms.ReloadTextures();
+    for (unsigned id = 1; id <= rooms.Resources().TextureCount(); ++id)
+        EXPECT_NE(rooms.GetGLTexture(id), 0u) << id;
+    SDL_Surface* waiting = nullptr;
+    bool is3D = false;
+    EXPECT_FALSE(rooms.PeekUpload(waiting, is3D));
 }
 
 TEST_F(RoomsTest, RoomMusicIsStampedWithItsRoomAndUnloadedWithIt) {
@@ -432,6 +461,33 @@ TEST_F(ScratchWorldTest, ErrorInAPreloadedRoomIsRethrownByTheNextFrame) {
     rooms.PerFrame();  // handed over once
 }
 
+TEST_F(ScratchWorldTest, ALoadGivenUpBeforeItsPropertiesLeavesTheRoomsOwn) {
+    MakeWorld({Room("first"), Room("second")});
+    rooms.LoadWorld("World.xml", -1);
+    LetLoaderFinish();
+    rooms.PerFrame();
+    ASSERT_EQ(rooms.rooms[1].properties.originX, 100);
+    rooms.Loader().abort = true;  // a jump gave it up at its first element
+    rooms.LoadRoomFile("r1.xml", 1);
+    rooms.Loader().abort = false;
+    rooms.PerFrame();
+    EXPECT_EQ(rooms.rooms[1].properties.originX, 100);
+}
+
+TEST_F(ScratchWorldTest, ALoaderErrorNotHandedOverYetIsToldByShutdownWithoutThrowing) {
+    MakeWorld({Room("fine")});
+    WriteFile(folder.path() + "bad.xml", Room("bad", "<P key=\"throw\">x</P>"));
+    rooms.LoadWorld("World.xml", -1);
+    rooms.QueueFile("bad.xml");
+    LetLoaderFinish();
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(rooms.Shutdown());
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("probe refused"));
+    EXPECT_EQ(gRoomManager, nullptr);
+    EXPECT_EQ(rooms.Resources().TextureCount(), 0u);
+    EXPECT_FALSE(rooms.Loader().Running());
+}
+
 }  // namespace
 
 namespace {
@@ -444,7 +500,8 @@ TEST_F(RoomsTest, ShippedWorldStartsInRoom1AndTheNextRoomKeyReachesRoom2) {
     EXPECT_EQ(rooms.CurrentRoomName(), "Room1");
     ASSERT_EQ(rooms.rooms.size(), 2u);
     EXPECT_EQ(rooms.CurrentRoomProperties().boundRight, 1920);
-    EXPECT_EQ(rooms.rooms[1].properties.originX, 1920);
+    // Until a camera follows the player, the shipped rooms share one place on screen.
+    EXPECT_EQ(rooms.rooms[1].properties.originX, 0);
     EXPECT_NE(objects.FindByName("player"), nullptr);
     EXPECT_NE(objects.FindByName("glimmet1_1"), nullptr);
 
@@ -452,7 +509,7 @@ TEST_F(RoomsTest, ShippedWorldStartsInRoom1AndTheNextRoomKeyReachesRoom2) {
     rooms.PerFrame();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(rooms.CurrentRoomName(), "Room2");
-    EXPECT_EQ(rooms.CurrentRoomProperties().originX, 1920);
+    EXPECT_EQ(rooms.CurrentRoomProperties().originX, 0);
     EXPECT_NE(objects.FindByName("glimmet2_2"), nullptr);
     EXPECT_EQ(objects.FindByName("glimmet1_1"), nullptr);
 }

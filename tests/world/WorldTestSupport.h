@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -204,7 +205,9 @@ public:
     // Uploads served before images are left waiting in the hand-off; -1 for no limit.
     std::atomic<int> serveLimit{-1};
     std::atomic<int> served{0};
+    std::function<void()> beforeCreate;  // runs on the creating thread before the image is read
     unsigned CreateTexture(SDL_Surface* rgba, bool is3D) override {
+        if (beforeCreate) beforeCreate();
         std::lock_guard<std::mutex> lock(mutex_);
         createThreads.push_back(std::this_thread::get_id());
         created3D.push_back(is3D);
