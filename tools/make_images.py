@@ -154,9 +154,12 @@ def sky(top, bottom, hills):
             image.set(x, y, colour)
     for height, amplitude, period, phase, colour in hills:
         for x in range(256):
-            ridge = height + amplitude * math.sin(2 * math.pi * (x / 256.0 * period + phase))
+            # Sampled at the texel centre; the ridge texel gets its covered share, so the edge
+            # stays smooth when the image is stretched over a room.
+            ridge = height + amplitude * math.sin(2 * math.pi * ((x + 0.5) / 256.0 * period + phase))
             for y in range(int(ridge), 256):
-                image.set(x, y, list(colour) + [255])
+                cover = min(1.0, y + 1 - ridge)
+                image.blend(x, y, list(colour) + [255 * cover])
     return image
 
 
