@@ -9,6 +9,7 @@
 
 #include "editor/Editor.h"
 #include "engine/EngineState.h"
+#include "engine/Error.h"
 #include "engine/FrameClock.h"
 #include "engine/Object.h"
 #include "engine/ObjectManager.h"
@@ -83,6 +84,8 @@ void Graphics::Init() {
         std::fprintf(stderr,
                      "Graphics Driver Error: It appears you do not have the required version of "
                      "OpenGL. Please make sure you have updated your drivers.\n");
+        // Every program below needs the 2.0 entry points: going on would call through null.
+        throw Error("OpenGL 2.0 is not available", "Orvane::Graphics::Init", __FILE__);
     }
     if (initialized_) ReleaseGLObjects();
     paletteA = paletteB = 0;
