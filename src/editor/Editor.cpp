@@ -8,7 +8,9 @@ void Editor::Open() {}
 void Editor::Close() {}
 void Editor::Save() {}
 void Editor::Update() {}
-bool Editor::OfferEvent(const SDL_Event&) { return false; }
+bool Editor::OfferEvent(const SDL_Event&) {
+    return false;
+}
 void Editor::Draw() {}
 void Editor::SelectObject(const std::string&) {}
 
