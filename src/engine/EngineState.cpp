@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/Error.h"
@@ -26,13 +24,6 @@ constexpr uint16_t kDefaultFps = 60;
 constexpr int kFirstContinueRoom = 2;
 constexpr int kLastContinueRoom = 45;
 constexpr int kNoContinueRoom = 29;
-
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 // A settings file that does not parse is kept for the user as "config.xml.bad".
 void MoveAside(const std::string& path) {
@@ -122,7 +113,7 @@ bool CopyDefaultSettings(const std::string& defaultPath, const std::string& sett
         return false;
     }
     std::string text;
-    if (!ReadWholeFile(defaultPath, text)) {
+    if (ReadWholeFile(defaultPath, text) != FileRead::Ok) {
         std::fprintf(stderr, "%s: the default settings cannot be read; built-in defaults apply\n",
                      defaultPath.c_str());
         return false;

@@ -1,8 +1,8 @@
 #include "engine/XmlFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
+
+#include "engine/TextFile.h"
 
 namespace Orvane {
 
@@ -11,17 +11,18 @@ bool XmlFile::Load(const std::string& path) {
     error_.clear();
     document_.clear();
     buffer_.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error_ = path + ": cannot be opened";
-        return false;
+    std::string text;
+    switch (ReadWholeFile(path, text)) {
+        case FileRead::CannotOpen:
+            error_ = path + ": cannot be opened";
+            return false;
+        case FileRead::CannotRead:
+            error_ = path + ": cannot be read";
+            return false;
+        case FileRead::Ok:
+            break;
     }
-    buffer_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error_ = path + ": cannot be read";
-        buffer_.clear();
-        return false;
-    }
+    buffer_.assign(text.begin(), text.end());
     return ParseBuffer();
 }
 

@@ -1,11 +1,10 @@
 #include "main/CommandLine.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "engine/ObjectManager.h"
 #include "engine/Spacial.h"
+#include "engine/TextFile.h"
 #include "main/Engine.h"
 #include "main/Headless.h"
 #include "world/RoomManager.h"
@@ -20,15 +19,6 @@ const char* Usage() {
 }
 
 namespace {
-
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
 
 bool ParseCount(const std::string& text, int& out) {
     if (text.empty() || text.size() > 9) return false;
@@ -68,7 +58,7 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error) {
         } else if (arg == "--keys") {
             if (!value(v)) return false;
             if (!v.empty() && v[0] == '@') {
-                if (!ReadWholeFile(v.substr(1), keys)) {
+                if (ReadWholeFile(v.substr(1), keys) != FileRead::Ok) {
                     error = "the key script " + v.substr(1) + " could not be read";
                     return false;
                 }

@@ -1,0 +1,17 @@
+#pragma once
+// Whole-file reading and safe whole-file writing.
+
+#include <string>
+
+namespace Orvane {
+
+enum class FileRead { Ok, CannotOpen, CannotRead };
+
+// Reads the file's bytes into text (emptied on failure).
+FileRead ReadWholeFile(const std::string& path, std::string& text);
+
+// Writes text to a temporary file in the same folder and renames it over path. False (with a
+// line on stderr) on failure; the old file is then left whole.
+bool WriteFileAtomically(const std::string& path, const std::string& text);
+
+}  // namespace Orvane
