@@ -6,6 +6,7 @@
 #include "engine/ComponentFactory.h"
 #include "engine/EngineState.h"
 #include "engine/MessageManager.h"
+#include "engine/TextFile.h"
 #include "engine/XmlFile.h"
 #include "engine/XmlProperties.h"
 #include "graphics/Graphics.h"
@@ -19,11 +20,6 @@ namespace {
 
 // Archetype chains deeper than this are refused even without a cycle.
 constexpr size_t kMaxArchetypeDepth = 32;
-
-std::string ResourcePath(const std::string& folder, std::string resource) {
-    std::replace(resource.begin(), resource.end(), '\\', '/');
-    return folder + resource;
-}
 
 bool ById(const std::unique_ptr<Object>& a, int id) {
     return a->id < id;
@@ -209,7 +205,7 @@ void ObjectManager::LoadObject(Object& object, rapidxml::xml_node<>* element,
         }
     }
     if (!resource.empty()) {
-        std::string path = ResourcePath(xmlFolder, resource);
+        std::string path = ResolvePath(xmlFolder, resource);
         XmlFile file;
         if (OpenArchetype(file, path, chain)) {
             chain.push_back(path);
@@ -234,7 +230,7 @@ void ObjectManager::LoadComponent(Object& object, rapidxml::xml_node<>* element,
         if (key == "resource") resource.assign(a->value(), a->value_size());
     }
     if (!resource.empty()) {
-        std::string path = ResourcePath(xmlFolder, resource);
+        std::string path = ResolvePath(xmlFolder, resource);
         XmlFile file;
         if (OpenArchetype(file, path, chain)) {
             chain.push_back(path);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,15 @@
 #include <iterator>
 
 namespace Orvane {
+
+std::string ForwardSlashes(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::string ResolvePath(const std::string& folder, const std::string& file) {
+    return ForwardSlashes(folder + file);
+}
 
 FileRead ReadWholeFile(const std::string& path, std::string& text) {
     text.clear();

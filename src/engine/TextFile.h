@@ -5,6 +5,11 @@
 
 namespace Orvane {
 
+// Data files may write `\` in file names: paths here always use `/`.
+std::string ForwardSlashes(std::string path);
+// folder + file, with forward slashes.
+std::string ResolvePath(const std::string& folder, const std::string& file);
+
 enum class FileRead { Ok, CannotOpen, CannotRead };
 
 // Reads the file's bytes into text (emptied on failure).

@@ -1,7 +1,6 @@
 #include "visuals/TextureIds.h"
 
-#include <algorithm>
-
+#include "engine/TextFile.h"
 #include "world/RoomManager.h"
 
 namespace Orvane {
@@ -17,8 +16,7 @@ void SetTextureSource(TextureSource* source) {
 }
 
 unsigned LoadTexture(const std::string& name) {
-    std::string path = name;
-    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::string path = ForwardSlashes(name);
     if (gSource) return gSource->Load(path);
     return gRoomManager ? gRoomManager->LoadTexture(path) : 0;
 }

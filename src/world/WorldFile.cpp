@@ -1,6 +1,5 @@
 #include "world/WorldFile.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -11,12 +10,6 @@
 namespace Orvane {
 
 using Node = rapidxml::xml_node<>;
-
-std::string ResolvePath(const std::string& folder, const std::string& file) {
-    std::string path = folder + file;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
 
 namespace {
 

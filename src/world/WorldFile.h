@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/TextFile.h"
 #include "world/RoomRecord.h"
 
 namespace Orvane {
@@ -25,8 +26,5 @@ void ReadRoomOffset(const std::string& xmlFolder, const std::string& dataFile, f
 // Sets every room's next-room offset from its room file and lays out the origins: room 0 at
 // (0, 0), each next room at the previous origin plus the previous offset.
 void LayOutRooms(std::vector<RoomRecord>& rooms, const std::string& xmlFolder);
-
-// Turns the `\` that data files may use into `/`.
-std::string ResolvePath(const std::string& folder, const std::string& file);
 
 }  // namespace Orvane
