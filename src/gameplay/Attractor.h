@@ -12,7 +12,7 @@ class Spacial;
 namespace Orvane {
 class AttachedCount;
 class Sequence;
-}
+}  // namespace Orvane
 
 class Attractor : public Orvane::Component {
 public:

@@ -10,6 +10,7 @@
 #include "gameplay/GameplayCommon.h"
 #include "logging/Logger.h"
 #include "physics/PropertyWalk.h"
+#include "visuals/Camera.h"
 #include "world/RoomManager.h"
 
 using Orvane::MessageType;
@@ -78,7 +79,9 @@ void BlackHole::Swallow(Orvane::Object& victim) {
     if (Orvane::gLogger) Orvane::gLogger->QueueEvent(event);
 }
 
-void BlackHole::FollowVictim(const Orvane::Object&) {}
+void BlackHole::FollowVictim(const Orvane::Object& victim) {
+    if (Camera* camera = Orvane::FindCamera()) camera->SetTarget(victim.name);
+}
 
 void BlackHole::Update() {
     if (!finished) return;

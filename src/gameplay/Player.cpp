@@ -16,6 +16,7 @@
 #include "physics/GravityForce.h"
 #include "physics/Physical.h"
 #include "physics/PropertyWalk.h"
+#include "visuals/Camera.h"
 #include "visuals/Particles.h"
 #include "world/RoomManager.h"
 
@@ -26,6 +27,20 @@ namespace {
 constexpr float kCos45 = 0.70710678f;
 constexpr float kDegreesToEmitter = -0.017453292f;  // as the emitter's "angle" key stores it
 constexpr float kFreeFlySpeed = 500;
+
+// The camera takes the player's respawn point on a respawn, so that the jump back is not
+// followed as movement.
+const bool kCameraKnowsRespawnPoints = [] {
+    Camera::SetRespawnPointHook([](int objectId, float& x, float& y) {
+        const Orvane::Object* object = Orvane::LiveObject(objectId);
+        const Player* player = object ? object->GetComponentAs<Player>("Player") : nullptr;
+        if (!player || !player->hasRespawnPoint) return false;
+        x = player->respawnX;
+        y = player->respawnY;
+        return true;
+    });
+    return true;
+}();
 
 }  // namespace
 
