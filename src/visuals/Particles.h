@@ -85,6 +85,9 @@ public:
     int LiveCount() const;
 
 private:
+    void ReadColor(rapidxml::xml_node<>* node);
+    void ReadTexture(rapidxml::xml_node<>* node);
+    void Allocate();
     void Spawn(Particle& p);
 
     std::unique_ptr<Particle[]> pool_;
@@ -126,5 +129,7 @@ public:
                    int sectionY, int sectionW, int sectionH);
 
 private:
+    void FollowMoves();
+
     bool linked_ = false;  // Start found the Spacial
 };
