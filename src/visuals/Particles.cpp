@@ -43,6 +43,24 @@ void ReadRange(rapidxml::xml_node<>* node, Range r) {
     });
 }
 
+// atan2(y, x) in degrees to within a thousandth of a degree, several times faster than the
+// library's: gravity turns every particle every step.
+float HeadingDegrees(float y, float x) {
+    const float ax = std::fabs(x), ay = std::fabs(y);
+    const float big = std::max(ax, ay);
+    if (big == 0) return 0;
+    const float a = std::min(ax, ay) / big;
+    const float s = a * a;
+    float r =
+        a * (0.99997726f +
+             s * (-0.33262347f +
+                  s * (0.19354346f + s * (-0.11643287f + s * (0.05265332f - s * 0.01172120f)))));
+    if (ay > ax) r = 1.57079637f - r;
+    if (x < 0) r = 3.14159274f - r;
+    if (y < 0) r = -r;
+    return r * kDegreesPerRadian;
+}
+
 const char* ObjectName(const Orvane::Object* object) {
     return object ? object->name.c_str() : "";
 }
@@ -173,13 +191,15 @@ void Emittor::Allocate() {
 
 void Emittor::Emit(int n) {
     if (!spacial) return;
-    for (int i = 0; i < poolSize_ && n > 0; ++i) {
+    int i = firstFree_;
+    for (; i < poolSize_ && n > 0; ++i) {
         Particle& p = pool_[i];
         if (p.alive) continue;
         Spawn(p);
         highWater = std::max(highWater, i + 1);
         --n;
     }
+    firstFree_ = i;
 }
 
 void Emittor::Spawn(Particle& p) {
@@ -221,24 +241,33 @@ void Emittor::Spawn(Particle& p) {
     c.additive = additive;
 }
 
-void Emittor::Update(float k) {
-    if (on && spawnTimer >= 0) {
-        spawnTimer -= k;
-        int n = 0;
-        while (spawnTimer < 0) {
-            const float interval = Random(rateMin, rateMax);
-            spawnTimer += interval;
-            ++n;
-            // A zero interval fills every free slot; a negative one would never end the loop.
-            if (n > poolSize_ || interval < 0) spawnTimer = 0;
-        }
-        Emit(n);
+int Emittor::SpawnCount(float k) {
+    spawnTimer -= k;
+    if (spawnTimer >= 0) return 0;
+    if (rateMin == 0 && rateMax == 0) {
+        // Every interval is 0: the loop below would only count past the pool.
+        spawnTimer = 0;
+        return poolSize_ + 1;
     }
+    int n = 0;
+    while (spawnTimer < 0) {
+        const float interval = Random(rateMin, rateMax);
+        spawnTimer += interval;
+        ++n;
+        // A zero interval fills every free slot; a negative one would never end the loop.
+        if (n > poolSize_ || interval < 0) spawnTimer = 0;
+    }
+    return n;
+}
+
+void Emittor::Update(float k) {
+    if (on && spawnTimer >= 0) Emit(SpawnCount(k));
     for (int i = 0; i < highWater; ++i) {
         Particle& p = pool_[i];
         if (!p.alive) continue;
         if (p.life < 0) {
             p.alive = false;
+            firstFree_ = std::min(firstFree_, i);
             while (highWater > 0 && !pool_[highWater - 1].alive)
                 --highWater;
             continue;
@@ -247,7 +276,7 @@ void Emittor::Update(float k) {
         p.y += k * p.velocityY;
         if (gravity != 0) {
             p.velocityY += k * gravity;
-            p.rotation = std::atan2(p.velocityY, p.velocityX) * kDegreesPerRadian;
+            p.rotation = HeadingDegrees(p.velocityY, p.velocityX);
         }
         p.life -= k;
     }

@@ -302,6 +302,24 @@ TEST_F(ParticlesTest, GravityBendsThePathAndTurnsTheParticle) {
     EXPECT_GT(p.y, 200);
 }
 
+TEST_F(ParticlesTest, UnderGravityTheParticleFacesItsHeadingInEveryDirection) {
+    for (float degrees :
+         {0.0f, 10.0f, 45.0f, 80.0f, 100.0f, 179.0f, 181.0f, 260.0f, 300.0f, 359.0f, -30.0f}) {
+        SCOPED_TRACE(degrees);
+        object.DestroyComponents();
+        spacial = AddSpacial();
+        particles = Add<Particles>();
+        Emittor& e = Started("<P key=\"gravity\">0.001</P><P key=\"angle\"><P key=\"const\">" +
+                             std::to_string(degrees) + "</P></P>");
+        e.Emit(1);
+        Step(1);
+        const Particle& p = First(e);
+        const float expected = std::atan2(p.velocityY, p.velocityX) * 57.2957795131f;
+        EXPECT_NEAR(expected, p.rotation, 1e-3);
+        EXPECT_NEAR(0, std::remainder(p.rotation + degrees, 360.0f), 1e-2);
+    }
+}
+
 TEST_F(ParticlesTest, ParticlesDieAtTheEndOfTheirLife) {
     Emittor& e = Started(R"(<P key="maxParticles">3</P><P key="life"><P key="const">0.1</P></P>)");
     e.Emit(3);
