@@ -20,8 +20,9 @@ namespace {
 // Data degrees to stored radians: negated, since y grows downward on screen.
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kDegreesPerRadian = 57.2957795131f;
-// A pool larger than this is a data error, not an effect (and would not fit in memory).
-constexpr int kMostParticles = 1 << 20;
+// A pool larger than this is a data error, not an effect: a stray digit must not take
+// gigabytes.
+constexpr int kMostParticles = 1 << 16;
 
 // One draw of the C library generator between m and M.
 float Random(float m, float M) {

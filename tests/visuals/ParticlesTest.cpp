@@ -423,6 +423,14 @@ TEST_F(ParticlesTest, APoolOfNoneOrFewerIsEmpty) {
     }
 }
 
+TEST_F(ParticlesTest, APoolBeyondAnyEffectIsCutDownWithALine) {
+    testing::internal::CaptureStderr();
+    Emittor& e = Started("<P key=\"maxParticles\">2000000000</P>");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(65536, e.PoolSize());
+    EXPECT_NE(std::string::npos, err.find("2000000000")) << err;
+}
+
 TEST_F(ParticlesTest, ALifeOfZeroNeverGivesNaN) {
     Emittor& e = Started(R"(<P key="maxParticles">4</P><P key="life"><P key="const">0</P></P>
         <P key="scaleout">true</P><P key="fadeout">0.5</P><P key="fadein">0.5</P>)");
