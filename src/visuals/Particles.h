@@ -85,11 +85,16 @@ public:
     int LiveCount() const;
 
 private:
+    void ReadColor(rapidxml::xml_node<>* node);
+    void ReadTexture(rapidxml::xml_node<>* node);
+    void Allocate();
+    int SpawnCount(float k);
     void Spawn(Particle& p);
 
     std::unique_ptr<Particle[]> pool_;
     std::unique_ptr<DrawCommand[]> commands_;
     int poolSize_ = 0;
+    int firstFree_ = 0;  // no dead slot lies below it
     bool started_ = false;
 };
 
@@ -126,5 +131,7 @@ public:
                    int sectionY, int sectionW, int sectionH);
 
 private:
+    void FollowMoves();
+
     bool linked_ = false;  // Start found the Spacial
 };

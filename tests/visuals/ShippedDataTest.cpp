@@ -5,6 +5,7 @@
 #include <SDL/SDL_image.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <tuple>
 
@@ -12,6 +13,8 @@
 #include "../graphics/GLTestWindow.h"
 #include "VisualFixture.h"
 #include "engine/ObjectManager.h"
+#include "visuals/ImageAttachList.h"
+#include "visuals/Particles.h"
 #include "visuals/Text.h"
 
 // Windows open and close many times in one process: hold the display and the GL driver.
@@ -148,4 +151,39 @@ TEST_F(ShippedData, RoomOfSpritesAndTextIsDrawnLetterboxed) {
             std::fclose(f);
         }
     }
+}
+
+TEST_F(ShippedData, GlimmetsGlowAndSparkle) {
+    std::srand(7);
+    ImageFiles files(graphics);
+    Orvane::SetTextureSource(&files);
+    Orvane::Object& background = Place("Background.xml", 0, 0);
+    const int x = 700 - 60, y = 152 + static_cast<int>(350 * 720 / 1024.0f);
+    background.Draw();
+    graphics.DrawFrame();
+    const glt::Rgb sky = Pixel(x, y);
+
+    Orvane::Object& glimmet = Place("Glimmet.xml", 700, 350);
+    for (const char* type : {"ImageAttachList", "RotateImageAttach", "Particles"}) {
+        ASSERT_NE(nullptr, glimmet.GetComponent(type)) << type;
+        glimmet.GetComponent(type)->Start();
+    }
+    auto* list = glimmet.GetComponentAs<ImageAttachList>("ImageAttachList");
+    ASSERT_NE(nullptr, list->Find("glow"));
+    EXPECT_NE(0u, files.GLName(list->Find("glow")->sprite.textureId)) << "glow image did not load";
+    auto* particles = glimmet.GetComponentAs<Particles>("Particles");
+    const Emittor* sparkle = particles->GetEmittor(particles->FindEmittor("sparkle"));
+    ASSERT_NE(nullptr, sparkle);
+    EXPECT_NE(0u, files.GLName(sparkle->textureId)) << "particle image did not load";
+    for (int i = 0; i < 120; ++i) {
+        glimmet.GetComponent("RotateImageAttach")->Update();
+        particles->Update();
+    }
+    EXPECT_GT(sparkle->LiveCount(), 3);
+
+    background.Draw();
+    glimmet.Draw();
+    graphics.DrawFrame();
+    const glt::Rgb lit = Pixel(x, y);
+    EXPECT_GT(lit.r + lit.g, sky.r + sky.g + 15) << "no glow beside the Glimmet: " << lit;
 }
