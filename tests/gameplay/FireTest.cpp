@@ -262,3 +262,51 @@ TEST_F(FireTest, AMissingGlimmetOrTimerImageIsALine) {
 
 }  // namespace
 }  // namespace gameplay_test
+
+namespace gameplay_test {
+namespace {
+
+TEST_F(FireTest, TheTimerImageShrinksFromOnePlusFireTimeToItsSize) {
+    EnterLab();
+    auto* timed = Get<TimedFire>("timed", "TimedFire");
+    ASSERT_NE(timed->timerImage, nullptr);
+    const Sprite& timer = timed->timerImage->sprite;
+    EXPECT_FLOAT_EQ(timer.localScaleX, 3) << "fireTime 2: three times its size";
+    EXPECT_TRUE(timer.visible);
+    Post(MessageType::ContactBegin, "player", Find("player"), Find("timed"));
+    Steps(61);
+    EXPECT_NEAR(timer.localScaleX, 2, 0.05) << "halfway";
+    Steps(58);
+    EXPECT_NEAR(timer.localScaleX, 1, 0.05);
+    Steps(4);
+    EXPECT_TRUE(Thrown());
+    EXPECT_FLOAT_EQ(timer.localScaleX, 3) << "the throw's release stops the count";
+}
+
+TEST_F(FireTest, ArcsRadialAndPointersFollowTheAim) {
+    EnterLab();
+    auto* list = Get<ImageAttachList>("aim", "ImageAttachList");
+    ASSERT_NE(list, nullptr);
+    for (const char* arc :
+         {"arc0", "arc45", "arc90", "arc135", "arc180", "arc-135", "arc-90", "arc-45"})
+        EXPECT_TRUE(list->Find(arc)->sprite.visible) << arc;
+    EXPECT_FALSE(list->Find("radial")->sprite.visible);
+    EXPECT_FALSE(list->Find("pointer")->sprite.visible);
+    Catch("aim");
+    EXPECT_TRUE(list->Find("radial")->sprite.visible) << "shown while a player is held";
+    Steps(2, Keys("0 down a, 0 down s"));
+    EXPECT_TRUE(list->Find("pointer")->sprite.visible);
+    EXPECT_FLOAT_EQ(list->Find("pointer")->sprite.localRotation, 135);
+    EXPECT_NEAR(list->Find("radialPointer")->sprite.localRotation, 135, 1e-3);
+    Steps(1, Keys("0 tap return"));
+    Steps(1);
+    EXPECT_FALSE(list->Find("radial")->sprite.visible);
+    EXPECT_FALSE(list->Find("pointer")->sprite.visible);
+    EXPECT_FALSE(list->Find("radialPointer")->sprite.visible);
+    auto* single = Get<ImageAttachList>("aimSingle", "ImageAttachList");
+    EXPECT_TRUE(single->Find("pointer")->sprite.visible) << "one angle: the pointer stays";
+    EXPECT_FLOAT_EQ(single->Find("pointer")->sprite.localRotation, 90);
+}
+
+}  // namespace
+}  // namespace gameplay_test

@@ -6,6 +6,7 @@
 #include "gameplay/Attractor.h"
 #include "gameplay/FireComponents.h"
 #include "gameplay/Glimmet.h"
+#include "visuals/Particles.h"
 #include "visuals/Visual.h"
 
 namespace gameplay_test {
@@ -151,6 +152,27 @@ TEST_F(GlimmetTest, TheLightPointsAtTheTarget) {
     engine->objectManager.DeleteObject(Find("player"));
     Steps(2);
     EXPECT_FLOAT_EQ(light.lightX, 1) << "unchanged while the target is missing";
+}
+
+}  // namespace
+}  // namespace gameplay_test
+
+namespace gameplay_test {
+namespace {
+
+TEST_F(GlimmetTest, AThrowFiresTheLaunchBurstForItsPartDelay) {
+    EnterLab();
+    auto* particles = Get<Particles>("aim", "Particles");
+    Emittor* burst = particles->GetEmittor(particles->FindEmittor("launch"));
+    ASSERT_NE(burst, nullptr);
+    burst->on = false;
+    Catch("aim");
+    GlimmetOf("aim").Launch(1, 0);
+    EXPECT_TRUE(burst->on);
+    Steps(17);  // launchPartDelay 0.3 s
+    EXPECT_TRUE(burst->on);
+    Steps(3);
+    EXPECT_FALSE(burst->on);
 }
 
 }  // namespace

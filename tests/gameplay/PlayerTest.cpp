@@ -6,6 +6,7 @@
 #include "GameplayFixture.h"
 #include "physics/Force.h"
 #include "physics/GravityForce.h"
+#include "visuals/Particles.h"
 
 namespace gameplay_test {
 namespace {
@@ -301,6 +302,39 @@ TEST_F(PlayerTest, APlayerMissingASiblingSaysSoOnceAndDoesNothing) {
     EXPECT_EQ(err.find(line), err.rfind(line)) << "one line";
     EXPECT_FALSE(Get<Player>("lonelyPlayer", "Player")->Working());
     EXPECT_TRUE(ThePlayer().Working());
+}
+
+}  // namespace
+}  // namespace gameplay_test
+
+namespace gameplay_test {
+namespace {
+
+TEST_F(PlayerTest, SteeringParticlesLeaveBackwardsAndStraightDownIsNoSteering) {
+    EnterLab();
+    auto* particles = Get<Particles>("player", "Particles");
+    Emittor* body = particles->GetEmittor(particles->FindEmittor("body"));
+    Emittor* air = particles->GetEmittor(particles->FindEmittor("airControl"));
+    ASSERT_TRUE(body && air);
+    PutPlayer(1000, 100);
+    ThePlayer().StartFlight(0, true);
+    Steps(2);
+    Steps(2, Keys("0 down s"));
+    EXPECT_TRUE(body->on) << "straight down steers nothing";
+    EXPECT_FALSE(air->on);
+    // Steering right: the particles leave to the left of the body's own motion (y up).
+    const float vx = BodyOf("player").velocityX, vy = -BodyOf("player").velocityY;
+    Steps(1, Keys("0 up s, 0 down d"));
+    EXPECT_FALSE(body->on);
+    EXPECT_TRUE(air->on);
+    EXPECT_NEAR(air->velocityMin, std::hypot(vx - 50, vy), 0.5);
+    EXPECT_NEAR(air->velocityMax, std::hypot(vx - 80, vy), 0.5);
+    const float degrees = std::atan2(vy, vx - 50) * 57.2957795f;
+    EXPECT_NEAR(air->angleMin, degrees * -0.017453292f, 0.02);
+    EXPECT_FLOAT_EQ(air->angleMin, air->angleMax);
+    Steps(1, Keys("0 up d"));
+    EXPECT_TRUE(body->on);
+    EXPECT_FALSE(air->on);
 }
 
 }  // namespace
