@@ -47,6 +47,7 @@ public:
         engine = std::make_unique<Orvane::Engine>(scratch.defaultsPath);
         engine->debug = debug;
         run = std::make_unique<Orvane::HeadlessRun>(*engine);
+        run->audioOutput = audioOutput;
         ASSERT_TRUE(run->Start(room)) << room;
         engine->logging = true;
         Orvane::gLogger = &engine->logger;
@@ -126,6 +127,7 @@ public:
         return out.str();
     }
 
+    Orvane::SoundSystem::Output audioOutput = Orvane::SoundSystem::Output::Null;
     Orvane::testing::ScratchSettings scratch;
     std::unique_ptr<Orvane::Engine> engine;
     std::unique_ptr<Orvane::HeadlessRun> run;
