@@ -23,7 +23,7 @@ const ComponentKind kComponentTable[kComponentKindCount] = {
     {"Animation", nullptr},
     {"Presenter", nullptr},
     {"AimFire", nullptr},
-    {"ImageAttachList", nullptr},
+    {"ImageAttachList", MakeImageAttachList},
     {"Attractor", nullptr},
     {"Attracted", nullptr},
     {"BlackHole", nullptr},
@@ -33,7 +33,7 @@ const ComponentKind kComponentTable[kComponentKindCount] = {
     {"LightBeam", nullptr},
     {"Goal", nullptr},
     {"Menu", nullptr},
-    {"Particles", nullptr},
+    {"Particles", MakeParticles},
     {"SplashScreen", nullptr},
     {"LitObject", nullptr},
     {"Hover", nullptr},
@@ -67,7 +67,7 @@ const ComponentKind kComponentTable[kComponentKindCount] = {
     {"FlowerOpening", nullptr},
     {"Follow", nullptr},
     {"SkewObjects", nullptr},
-    {"RotateImageAttach", nullptr},
+    {"RotateImageAttach", MakeRotateImageAttach},
     {"DumbParallax", nullptr},
 };
 // clang-format on
