@@ -6,16 +6,27 @@
 #include "engine/Spacial.h"
 
 BoneTransform BoneWorldTransformIn(const Bone& bone, const SpacialTransform& object) {
-    // Root first; linking never makes a loop of parents.
-    std::vector<const Bone*> chain;
-    for (const Bone* b = &bone; b; b = b->parent)
-        chain.push_back(b);
+    // The chain from the bone up to its root (linking never makes a loop of parents), on the
+    // stack for any ordinary depth: this runs for every bone of every drawn frame.
+    constexpr size_t kShallow = 32;
+    const Bone* shallow[kShallow];
+    std::vector<const Bone*> deep;
+    size_t depth = 0;
+    for (const Bone* b = &bone; b; b = b->parent, ++depth) {
+        if (depth < kShallow) {
+            shallow[depth] = b;
+        } else {
+            if (deep.empty()) deep.assign(shallow, shallow + kShallow);
+            deep.push_back(b);
+        }
+    }
+    const Bone* const* chain = deep.empty() ? shallow : deep.data();
 
     const float sx = object.scaleX, sy = object.scaleY;
     BoneTransform w;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Bone& b = **it;
-        if (it == chain.rbegin()) {
+    for (size_t i = depth; i-- > 0;) {
+        const Bone& b = *chain[i];
+        if (i == depth - 1) {
             const float turn = object.rotation + 180;
             const float theta = turn * kBoneDegrees;
             const float c = std::cos(theta), s = std::sin(theta);

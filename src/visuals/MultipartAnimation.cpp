@@ -69,6 +69,7 @@ Skeleton MultipartAnimation::ReadSkeleton(const std::string& path) {
 void MultipartAnimation::LinkSkeleton(Skeleton& skeleton) {
     for (auto& bone : bones)
         CancelSequences(*bone);
+    boneImages_.clear();  // until the images are built for the new bones
     ::LinkSkeleton(skeleton, bones);
 }
 
@@ -84,6 +85,7 @@ void MultipartAnimation::DropImages() {
         Orvane::gMessageManager->ComponentDestroyed(images.get());
     }
     images.reset();
+    boneImages_.clear();
 }
 
 void MultipartAnimation::BuildImages() {
@@ -137,6 +139,9 @@ void MultipartAnimation::BuildImages() {
                 requested_[attachment->name] = Orvane::LoadTexture(ImageFile(attachment->name));
         }
     }
+    // The list's images stay put until it is rebuilt, so each bone's is looked up once.
+    for (const auto& bone : bones)
+        boneImages_.push_back(images->Find(bone->name));
     ReportUnrequestedKeys();
 }
 
@@ -176,12 +181,11 @@ void MultipartAnimation::Shutdown() {
     loopSequence = 0;
 }
 
-void MultipartAnimation::PlaceImage(const Bone& bone, const SpacialTransform& object) {
-    ImageAttach* image = images->Find(bone.name);
-    if (!image) return;
+void MultipartAnimation::PlaceImage(const Bone& bone, ImageAttach& image,
+                                    const SpacialTransform& object) {
     const SkinAttachment* attachment = bone.CurrentAttachment();
     const BoneImagePlace place = PlaceBoneImage(BoneWorldTransform(bone), attachment, object);
-    Sprite& s = image->sprite;
+    Sprite& s = image.sprite;
     s.localX = place.x;
     s.localY = place.y;
     s.localRotation = place.rotation;
@@ -193,8 +197,9 @@ void MultipartAnimation::PlaceImage(const Bone& bone, const SpacialTransform& ob
 
 void MultipartAnimation::Draw() {
     if (!spacial_ || !images) return;
-    for (const auto& bone : bones)
-        PlaceImage(*bone, spacial_->committed);
+    for (size_t i = 0; i < bones.size() && i < boneImages_.size(); ++i) {
+        if (boneImages_[i]) PlaceImage(*bones[i], *boneImages_[i], spacial_->committed);
+    }
     images->Draw();
 }
 

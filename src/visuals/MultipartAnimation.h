@@ -13,6 +13,7 @@
 #include "visuals/BonePose.h"
 #include "visuals/SkeletonData.h"
 
+class ImageAttach;
 class ImageAttachList;
 class Spacial;
 
@@ -61,7 +62,7 @@ private:
     void CancelSequences(Bone& bone);
     void BuildBoneSequences(Bone& bone, float& longest);
     void DropImages();
-    void PlaceImage(const Bone& bone, const SpacialTransform& object);
+    void PlaceImage(const Bone& bone, ImageAttach& image, const SpacialTransform& object);
     // The texture id of an attachment's image when BuildImages requested it.
     const uint32_t* RequestedTexture(const std::string& attachment) const;
     void ReportUnrequestedKeys() const;
@@ -69,4 +70,5 @@ private:
 
     Spacial* spacial_ = nullptr;                 // found in Start; none: nothing is drawn or played
     std::map<std::string, uint32_t> requested_;  // attachment name to texture id
+    std::vector<ImageAttach*> boneImages_;       // per bone, its image in the child list or null
 };

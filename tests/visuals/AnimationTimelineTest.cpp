@@ -247,3 +247,18 @@ TEST(BonePose, TransformsComposeFromTheRootTurnedByHalfACircle) {
         EXPECT_NEAR(c.r, w.rotation, 1e-4f) << c.rotation << " " << c.scaleX;
     }
 }
+
+TEST(BonePose, ALongChainComposesLikeAShortOne) {
+    std::vector<Bone> chain(40);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        chain[i].x = 1;
+        chain[i].rotation = i == 20 ? 180 : 0;  // turns back half way
+        if (i) chain[i].parent = &chain[i - 1];
+    }
+    SpacialTransform t;
+    t.scaleX = t.scaleY = 1;
+    const BoneTransform w = BoneWorldTransformIn(chain.back(), t);
+    EXPECT_NEAR(-2, w.x, 1e-3f);  // 21 to the left, then 19 back
+    EXPECT_NEAR(0, w.y, 1e-3f);
+    EXPECT_NEAR(360, w.rotation, 1e-3f);
+}
