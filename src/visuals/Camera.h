@@ -82,6 +82,9 @@ private:
     void GlideToNextRoom(const std::string& text);
     void Respawn();
     void ClaimActive(bool force);
+    const Orvane::RoomProperties& GlideRoom() const;
+
+    int glideRoom_ = -1;  // index of the room a glide heads into
 };
 
 namespace Orvane {
