@@ -105,6 +105,7 @@ void Camera::Reset() {
     glideFinished = false;
     unloadWhenFinished = false;
     glideRoom_ = -1;
+    transitionEndScale_ = 1;
 }
 
 void Camera::Read(rapidxml::xml_node<>* element) {
@@ -204,7 +205,9 @@ void Camera::Update() {
     }
     SpacialTransform& own = spacial->working;
     if (inTransition) {
-        transitionEnd = ClampToRoom(GlideRoom());
+        const RoomProperties& room = GlideRoom();
+        transitionEnd = ClampToRoom(room);
+        transitionEndScale_ = room.cameraScale;
         own.x = transitionPosition.x;
         own.y = transitionPosition.y;
         own.z = 1 - transitionScale;
@@ -352,7 +355,11 @@ void Camera::GlideToNextRoom(const std::string& text) {
     auto* chord = new Orvane::Chord;
     chord->Add(new Orvane::Transition<Point>(&transitionPosition, &transitionEnd, transDuration,
                                              Orvane::kQuadOut));
-    chord->Add(new Orvane::Transition<float>(&transitionScale, next->cameraScale, transDuration,
+    // Both ends are read at every step: the end point follows the target, and the scale
+    // follows the next room's properties, which the loader may hand over only after the glide
+    // has begun.
+    transitionEndScale_ = next->cameraScale;
+    chord->Add(new Orvane::Transition<float>(&transitionScale, &transitionEndScale_, transDuration,
                                              Orvane::kQuadOut));
     glide->AddStep(chord);
     glide->AddStep(new Orvane::SetProperty<bool>(&inTransition, false));

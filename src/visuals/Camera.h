@@ -84,7 +84,8 @@ private:
     void ClaimActive(bool force);
     const Orvane::RoomProperties& GlideRoom() const;
 
-    int glideRoom_ = -1;  // index of the room a glide heads into
+    int glideRoom_ = -1;            // index of the room a glide heads into
+    float transitionEndScale_ = 1;  // that room's scale, read again every step
 };
 
 namespace Orvane {

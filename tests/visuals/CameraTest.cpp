@@ -475,6 +475,18 @@ TEST_F(CameraGlide, TheScaleHeadsForTheNextRoomsAndTheGlideHalfwayIsPastHalf) {
     EXPECT_LT(Scale(), 1.45f);
 }
 
+TEST_F(CameraGlide, ANextRoomLoadedAfterTheGlideBeganGivesItsScale) {
+    rooms.rooms[1].properties.cameraScale = 1;  // not read yet: the defaults
+    messages.Post(nullptr, MessageType::RoomAdvance, "");
+    Step();
+    rooms.rooms[1].properties.cameraScale = 1.5f;  // handed over by the loader
+    EnterNextRoom();
+    Step(70);
+    EXPECT_FALSE(camera->inTransition);
+    EXPECT_FLOAT_EQ(Scale(), 1.5f);
+    EXPECT_FLOAT_EQ(view->working.x, 1920 + 640 * 1.5f);
+}
+
 TEST_F(CameraGlide, NoNextRoomNoGlide) {
     rooms.rooms.pop_back();
     messages.Post(nullptr, MessageType::RoomAdvance, "");
