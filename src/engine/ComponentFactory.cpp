@@ -55,7 +55,7 @@ const ComponentKind kComponentTable[kComponentKindCount] = {
     {"Checkpoint", nullptr},
     {"SfxManager", MakeSfxManager},
     {"DampingForce", MakeDampingForce},
-    {"MultipartAnimation", nullptr},
+    {"MultipartAnimation", MakeMultipartAnimation},
     {"HeatmapViewer", nullptr},
     {"StartMenu", nullptr},
     {"BHKiller", nullptr},
