@@ -475,7 +475,10 @@ void Editor::AddFromCatalogue(EditorPanel& objects, const Catalogue& catalogue, 
     if (auto* name = FindAttribute(clone, "name"))
         SetAttributeText(document, name, UniqueName(ValueText(name), objects.element));
     objects.element->append_node(clone);
+    // Filling counts the objects met at opening; the added one has had its number.
+    const int counter = nameCounter;
     EditorPanel* panel = NewPanel(document, clone, false);
+    nameCounter = counter;
     EditorPanelEntry* button =
         objects.AddEntry(EditorPanelEntry::PanelButton, DisplayName(clone), nullptr);
     button->childPanel = panel;
