@@ -72,9 +72,9 @@ protected:
 };
 
 TEST_F(HeatmapViewerTest, DotsGrowAndReddenWithTheCountOfTheirCell) {
-    HeatmapViewer* viewer =
-        AddViewer(object, R"(<Property key="tolerance">10</Property>)"
-                          R"(<Property key="blend">0.5</Property><Property key="alpha">0.8</Property>)");
+    HeatmapViewer* viewer = AddViewer(
+        object, R"(<Property key="tolerance">10</Property>)"
+                R"(<Property key="blend">0.5</Property><Property key="alpha">0.8</Property>)");
     EXPECT_EQ(textures.asked, std::vector<std::string>{"heatmap_dot.png"});
     viewer->Update();
     EXPECT_EQ(logger.grid, 10);
@@ -177,8 +177,8 @@ TEST_F(HeatmapViewerTest, TwoViewersThatDisagreeAggregateEveryStep) {
 
 TEST_F(HeatmapViewerTest, AViewerWithoutASpacialSaysSoOnceAndShowsNothing) {
     object.name = "bare";
-    auto* viewer = static_cast<HeatmapViewer*>(
-        object.AddComponent(Orvane::CreateComponent("HeatmapViewer")));
+    auto* viewer =
+        static_cast<HeatmapViewer*>(object.AddComponent(Orvane::CreateComponent("HeatmapViewer")));
     testing::internal::CaptureStderr();
     viewer->Start();
     viewer->Update();
