@@ -176,4 +176,21 @@ TEST_F(EditorWindow, ASaveThatFailsPartWayLeavesTheRoomFileWhole) {
     EXPECT_NEAR(reloadedX, before, 0.01);
 }
 
+// Closing the window with the editor open ends the game in order; the editor's documents are
+// dropped unsaved, so the room file stays as it was.
+TEST_F(EditorWindow, QuittingWithTheEditorOpenEndsCleanlyAndSavesNothing) {
+    bool wasOpen = false;
+    script.onFrame = [&](int frame) {
+        if (frame == 3) script.Tap(kBackquote);
+        if (frame == 6) {
+            wasOpen = Orvane::gEngine->editorOpen;
+            script.Quit();
+        }
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(wasOpen);
+    EXPECT_EQ(RoomFile(), Shipped());
+    EXPECT_EQ(edt::ReadFile(xml / "Rooms/Room1.xml.orig"), Shipped());
+}
+
 }  // namespace

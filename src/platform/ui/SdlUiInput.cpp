@@ -35,6 +35,8 @@ bool IsWheel(int sdlButton) {
     return sdlButton == SDL_BUTTON_WHEELUP || sdlButton == SDL_BUTTON_WHEELDOWN;
 }
 
+constexpr size_t kMaxQueued = 4096;
+
 bool ValidButton(int sdlButton) {
     return sdlButton >= 0 && sdlButton < 8;
 }
@@ -49,6 +51,10 @@ bool PanelCover::Contains(float x, float y) const {
 }
 
 bool SdlUiInput::Offer(const SDL_Event& e, const PanelCover& cover) {
+    // Without frames (no drawing, as in a run without a window) nothing is fed: keep the
+    // latest events only.
+    while (queue_.size() >= kMaxQueued)
+        queue_.pop_front();
     switch (e.type) {
         case SDL_MOUSEMOTION: {
             const float x = e.motion.x, y = e.motion.y;
