@@ -261,6 +261,27 @@ TEST_F(EditingTest, TheSelectionIsKeptByIdAndNotPassedToANewObject) {
     EXPECT_FLOAT_EQ(other->committed.x, 0);
 }
 
+TEST_F(EditingTest, AClickOnAPanelNeverReachesTheGame) {
+    Open();
+    editor.Ui().Frame();  // the root panel is laid out at the top left
+    int x = 0, y = 0;
+    const std::string root = editor.RootPanel()->barName;
+    ASSERT_TRUE(editor.Ui().LineCentre(root, root + "v2", x, y));  // "Objects"
+    events.MouseMotion(x, y);
+    events.MouseButton(1, true, x, y);
+    events.MouseButton(1, false, x, y);
+    events.MouseButton(1, true, 900, 600);  // beside the panel: the game's
+    input.Poll();
+    ASSERT_EQ(input.events.size(), 1u);
+    EXPECT_EQ(input.events[0].x, 900);
+    editor.Update();
+    EXPECT_TRUE(editor.leftHeld);
+    editor.Ui().Frame();
+    editor.Ui().Frame();
+    Frame();  // the click is carried out at the editor's next update
+    EXPECT_TRUE(Panel("Objects")->Shown());
+}
+
 class CommandTest : public EditingTest {
 protected:
     void SetUp() override {

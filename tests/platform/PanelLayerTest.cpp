@@ -98,9 +98,20 @@ TEST(PanelInput, APressAndReleaseInOneFrameReachThePanelsOverTwoFrames) {
     input.Feed(io);
     EXPECT_FALSE(io.MouseDown[0]);
     EXPECT_TRUE(io.KeysDown[SDLK_BACKSPACE]);
+    input.Offer(Motion(50, 60), cover);
     input.Feed(io);
     EXPECT_FALSE(io.KeysDown[SDLK_BACKSPACE]);
+    EXPECT_FLOAT_EQ(io.MousePos.x, 50);
     EXPECT_FALSE(input.Pending());
+    // The mouse moves on after a click only in the next frame, so the click lands where it
+    // was made.
+    input.Offer(Button(1, true, 50, 60), cover);
+    input.Offer(Motion(70, 80), cover);
+    input.Feed(io);
+    EXPECT_TRUE(io.MouseDown[0]);
+    EXPECT_FLOAT_EQ(io.MousePos.x, 50);
+    input.Feed(io);
+    EXPECT_FLOAT_EQ(io.MousePos.x, 70);
     ImGui::DestroyContext(context);
 }
 

@@ -111,6 +111,9 @@ void SdlUiInput::Feed(ImGuiIO& io) {
     std::set<int> changedButtons, changedKeys;
     while (!queue_.empty()) {
         const Change& c = queue_.front();
+        // A button counts where it changed: the mouse moves on in the next frame.
+        const bool moved = c.x != io.MousePos.x || c.y != io.MousePos.y;
+        if (c.kind == Change::Motion && moved && !changedButtons.empty()) break;
         if (c.kind == Change::Button) {
             if (!changedButtons.insert(c.code).second) break;
             io.MouseDown[ImGuiButton(c.code)] = c.down;
