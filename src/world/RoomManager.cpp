@@ -57,7 +57,7 @@ void RoomManager::Init() {
     gRoomManager = this;
 }
 
-void RoomManager::LoadWorld(const std::string& file, int start) {
+bool RoomManager::LoadWorld(const std::string& file, int start, std::string* error) {
     Clear();
     rooms.clear();
     {
@@ -66,16 +66,21 @@ void RoomManager::LoadWorld(const std::string& file, int start) {
     }
     if (file.empty()) {
         std::fprintf(stderr, "World file: none is set (the setting loadXML is empty)\n");
-        return;
+        return true;
     }
     WorldChain chain = ReadWorldFile(ResolvePath(XmlFolder(), file));
+    if (!chain.error.empty()) {
+        if (error) *error = chain.error;
+        return false;
+    }
     rooms = std::move(chain.rooms);
     if (start == -1) {
         LayOutRooms(rooms, XmlFolder());
         start = chain.startIndex;
     }
-    if (start < 0 || start >= static_cast<int>(rooms.size())) return;  // no room entered
+    if (start < 0 || start >= static_cast<int>(rooms.size())) return true;  // no room entered
     JumpTo(start);
+    return true;
 }
 
 void RoomManager::PerFrame() {

@@ -109,6 +109,34 @@ TEST_F(EngineRunTest, AnErrorInTheLoopStopsTheLoaderLogsItAndSavesTheSettings) {
               std::string::npos);
 }
 
+// A window with nothing in it would wait for ever: without its world the game ends, naming
+// the file.
+TEST_F(EngineRunTest, AWorldFileThatCannotBeReadEndsTheRunNamingIt) {
+    ScratchSettings scratch(
+        DefaultSettings("\t<setting key=\"xml\">Data/XML/</setting>\n"
+                        "\t<setting key=\"loadXML\">Missing.xml</setting>\n"));
+    ScriptedEventSource events;
+    FakePadSource pad;
+    pad.connected = false;
+    int status = 0;
+    std::string err;
+    {
+        Engine engine(scratch.defaultsPath);
+        Engine::RunOptions options;
+        options.events = &events;
+        options.pad = &pad;
+        ::testing::internal::CaptureStderr();
+        status = engine.Run(options);
+        err = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(engine.roomManager.Loader().Running());
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find("glimmets: error: no world to play: Data/XML/Missing.xml: cannot be opened"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(scratch.UserFile().find("    <setting key=\"width\">"), std::string::npos);
+}
+
 TEST(EngineRunError, AnErrorEndsTheRunWithAFailureAndStillSavesTheSettings) {
     ScratchSettings scratch(DefaultSettings());
     const char* old = std::getenv("SDL_VIDEODRIVER");

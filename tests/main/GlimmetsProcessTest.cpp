@@ -114,6 +114,15 @@ TEST(GlimmetsProcess, HeadlessStepsNeedNoDisplay) {
         << ReadFile(c.outPath);
 }
 
+TEST(GlimmetsProcess, HeadlessWithoutItsWorldFileExitsNonZero) {
+    ScratchSettings scratch(DefaultSettings("\t<setting key=\"loadXML\">Missing.xml</setting>\n"));
+    Child c = Start(scratch, {"--steps", "5"}, {"DISPLAY=", "SDL_VIDEODRIVER=no-such-driver"});
+    EXPECT_EQ(WaitFor(c), 1);
+    EXPECT_NE(ReadFile(c.errPath).find("no world to play: Missing.xml: cannot be opened"),
+              std::string::npos)
+        << ReadFile(c.errPath);
+}
+
 TEST(GlimmetsProcess, BadOptionsAreRefusedWithTheUsage) {
     ScratchSettings scratch(DefaultSettings());
     struct Case {

@@ -440,6 +440,50 @@ TEST_F(ScratchWorldTest, MissingAndMalformedRoomFilesAreReportedAndPlayGoesOn) {
     EXPECT_NE(objects.FindByName("last"), nullptr);
 }
 
+// An empty data entry or resource names the XML folder itself: reported as a folder, the room
+// or archetype is skipped as a missing file would be, and play goes on.
+TEST_F(ScratchWorldTest, PathsThatAreFoldersAreReportedAndSkipped) {
+    std::filesystem::create_directories(folder.path() + "Archetypes");
+    WriteFile(folder.path() + "World.xml",
+              "<W><S><P key=\"firstRoom\">empty</P></S><R>"
+              "<Room name=\"empty\"><P key=\"data\"></P><P key=\"next\">r1</P></Room>"
+              "<Room name=\"r1\"><P key=\"data\">r1.xml</P></Room></R></W>");
+    WriteFile(folder.path() + "r1.xml",
+              "<Room><Objects><O name=\"held\" resource=\"Archetypes/\"><C type=\"Probe\"/></O>"
+              "<O name=\"after\"/></Objects></Room>");
+    objects.xmlFolder = folder.path();
+    testing::internal::CaptureStderr();
+    std::string error;
+    EXPECT_TRUE(rooms.LoadWorld("World.xml", -1, &error)) << error;
+    EXPECT_EQ(rooms.CurrentRoomName(), "empty");
+    EXPECT_TRUE(objects.live.empty());
+    rooms.pendingAdvances = 1;
+    rooms.PerFrame();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, HasSubstr(folder.path() + ": cannot be read (is a folder)"));
+    EXPECT_THAT(err, HasSubstr(folder.path() + "Archetypes/: cannot be read (is a folder)"));
+    EXPECT_EQ(rooms.CurrentRoomName(), "r1");
+    EXPECT_THAT(LiveNames(), ElementsAre("held", "after"));
+    EXPECT_NE(ProbeOf("held"), nullptr);
+}
+
+TEST_F(ScratchWorldTest, AWorldFileThatCannotBeUsedIsAnError) {
+    std::filesystem::create_directories(folder.path() + "Worlds");
+    WriteFile(folder.path() + "Broken.xml", "<W><S>");
+    objects.xmlFolder = folder.path();
+    for (const std::string name : {"Missing.xml", "Worlds", "Broken.xml"}) {
+        testing::internal::CaptureStderr();
+        std::string error;
+        EXPECT_FALSE(rooms.LoadWorld(name, -1, &error)) << name;
+        testing::internal::GetCapturedStderr();
+        EXPECT_THAT(error, HasSubstr(folder.path() + name)) << name;
+        EXPECT_TRUE(rooms.rooms.empty());
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(rooms.LoadWorld("", -1));  // none named: nothing to enter, and no fault
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("none is set"));
+}
+
 TEST_F(ScratchWorldTest, ErrorOnTheLoaderEndsTheWaitAndIsRethrownHere) {
     MakeWorld({Room("bad", "<P key=\"throw\">x</P>")});
     EXPECT_THROW(rooms.LoadWorld("World.xml", -1), Orvane::Error);
