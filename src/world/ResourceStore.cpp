@@ -233,8 +233,7 @@ unsigned ResourceStore::LoadSound(const std::string& name, bool stream, bool loo
         if (!added) return record.id;
         id = record.id;
     }
-    const SoundHandle sound =
-        backend_->CreateSound(ResolvePath(backend_->AudioFolder(), name), stream, loop);
+    const SoundHandle sound = backend_->CreateSound(SoundPath(name), stream, loop);
     {
         std::lock_guard<std::mutex> lock(soundMutex_);
         if (ResourceRecord* record = sounds_.Find(id)) {
@@ -244,6 +243,10 @@ unsigned ResourceStore::LoadSound(const std::string& name, bool stream, bool loo
     }
     if (sound) backend_->ReleaseSound(sound);
     return id;
+}
+
+std::string ResourceStore::SoundPath(const std::string& name) {
+    return ResolvePath(backend_->AudioFolder(), name);
 }
 
 SoundHandle ResourceStore::GetSound(unsigned id) {

@@ -83,6 +83,8 @@ public:
     unsigned LoadSound(const std::string& name, bool stream, bool loop);
     unsigned GetGLTexture(unsigned id);
     SoundHandle GetSound(unsigned id);
+    // Where a sound of that name is read from.
+    std::string SoundPath(const std::string& name);
 
     // Main thread side of the hand-off.
     bool PeekUpload(SDL_Surface*& surface, bool& is3D);
