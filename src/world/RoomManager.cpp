@@ -10,6 +10,7 @@
 #include "engine/Dostep.h"
 #include "engine/EngineState.h"
 #include "engine/FrameClock.h"
+#include "engine/MainLoop.h"
 #include "engine/MessageManager.h"
 #include "engine/Object.h"
 #include "engine/ObjectManager.h"
@@ -311,7 +312,8 @@ void RoomManager::LoadRoomFile(const std::string& file, int index) {
         previous = &before;
     }
     RoomFileHooks hooks;
-    hooks.aborted = [this] { return loader_.abort.load(); };
+    // A stop signal is acted on between objects, not once a very large room is done.
+    hooks.aborted = [this] { return loader_.abort.load() || LoopStopRequested(); };
     hooks.opened = [this] { ++loadGeneration; };
     hooks.propertiesRead = [this](const RoomProperties& p) { loadingRoomProperties = p; };
     hooks.addTrack = [](const MusicTrackEntry& track) {
