@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../engine/WindowDisplayHold.h"
+#include "../logging/TestHttpServer.h"
 #include "MainTestSupport.h"
 
 namespace Orvane::testing {
@@ -179,6 +180,29 @@ TEST(GlimmetsProcess, AnEarlySigtermEndsTheGameAndLeavesNoBrokenSettings) {
                 EXPECT_EQ(inner.path().filename().string().find(".tmp"), std::string::npos)
                     << inner.path();
     }
+}
+
+// The start-up batch is under way to a service that never answers when the signal comes: the
+// game still ends within about one transfer time-out (5 s), not two after a held first frame.
+TEST(GlimmetsProcess, SigtermWithAHungAnalyticsServiceEndsWithinOneTimeout) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    OrvaneTest::TestHttpServer server = OrvaneTest::TestHttpServer::Silent();
+    ScratchSettings scratch(DefaultSettings("\t<setting key=\"logging\">true</setting>\n"));
+    const std::vector<std::string> env = {
+        "GLIMMETS_ANALYTICS_URL=" + server.BaseUrl(),
+        "GLIMMETS_GAME_KEY=0123456789abcdef0123456789abcdef",
+        "GLIMMETS_SECRET_KEY=a1b2c3d4e5f60718293a4b5c6d7e8f9012345678", "no_proxy=127.0.0.1",
+        "NO_PROXY=127.0.0.1"};
+    Child c = Start(scratch, {}, env);
+    ASSERT_EQ(server.WaitForRequests(1, std::chrono::seconds(30)).size(), 1u)
+        << ReadFile(c.errPath);
+    const auto signalled = std::chrono::steady_clock::now();
+    kill(c.pid, SIGTERM);
+    EXPECT_EQ(WaitFor(c), 0) << ReadFile(c.errPath);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - signalled);
+    EXPECT_LT(took.count(), 6500) << "ms from the signal to the end";
+    EXPECT_NE(ReadFile(c.outPath).find("Curl didn't not even work."), std::string::npos);
 }
 
 TEST(GlimmetsProcess, AVideoFailureExitsNonZeroWithTheReason) {
