@@ -272,12 +272,22 @@ void ResourceStore::UnloadResources(int generation) {
 }
 
 void ResourceStore::ReloadTextures() {
+    ForgetTextureNames();
+    RecreateUnnamedTextures();
+}
+
+void ResourceStore::ForgetTextureNames() {
+    std::lock_guard<std::mutex> lock(textureMutex_);
+    for (const ResourceRecord& record : textures_.All())
+        textures_.Find(record.id)->glName = 0;
+}
+
+void ResourceStore::RecreateUnnamedTextures() {
     std::vector<ResourceRecord> records;
     {
         std::lock_guard<std::mutex> lock(textureMutex_);
-        records = textures_.All();
-        for (const ResourceRecord& record : records)
-            textures_.Find(record.id)->glName = 0;
+        for (const ResourceRecord& record : textures_.All())
+            if (record.glName == 0) records.push_back(record);
     }
     for (const ResourceRecord& record : records) {
         SDL_Surface* image = Decode(record.name, record.palette);

@@ -97,6 +97,12 @@ public:
     void UnloadResources(int generation);
     // Re-creates every texture (a new GL context): same ids, new GL names.
     void ReloadTextures();
+    // The two halves of a reload, for an owner that lets uploads in between: every GL name is
+    // dropped without deleting it (it belonged to the old context, and deleting it could hit a
+    // texture of the new one), then every record without a name gets its image decoded and
+    // created again; a record that was uploaded in between keeps that texture.
+    void ForgetTextureNames();
+    void RecreateUnnamedTextures();
 
     size_t TextureCount();
     size_t SoundCount();

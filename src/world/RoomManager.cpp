@@ -285,9 +285,11 @@ void RoomManager::RequestJumpByName(const std::string& name) {
 }
 
 void RoomManager::ReloadTextures() {
-    // A pending upload is served first, so the loader can reach its idle point.
+    store_.ForgetTextureNames();
+    // Pending uploads are served first, so the loader can reach its idle point; what it hands
+    // over now is uploaded in the new context and kept.
     loader_.HoldIdle([this] { ServeUploads(); });
-    store_.ReloadTextures();
+    store_.RecreateUnnamedTextures();
     loader_.Resume();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "WorldTestSupport.h"
@@ -351,6 +352,32 @@ TEST_F(RoomsTest, ReloadWhileTheLoaderWaitsForAnUploadLetsThatUploadFinishFirst)
     SDL_Surface* waiting = nullptr;
     bool is3D = false;
     EXPECT_FALSE(rooms.PeekUpload(waiting, is3D));
+}
+
+// The images the loader hands over while the reload waits for it are uploaded in the new
+// context: they are kept, not orphaned and decoded again.
+TEST_F(RoomsTest, ReloadKeepsWhatWasUploadedWhileItWaitedForTheLoader) {
+    backend.serveLimit = 2;
+    Load(0);
+    WaitForAnImageInTheHandOff();
+    const unsigned createdBefore = static_cast<unsigned>(backend.CreatedCount());
+    backend.serveLimit = -1;
+    rooms.ReloadTextures();
+    LetLoaderFinish();
+    const unsigned records = static_cast<unsigned>(rooms.Resources().TextureCount());
+    std::set<unsigned> held;
+    for (unsigned id = 1; id <= records; ++id)
+        held.insert(rooms.GetGLTexture(id));
+    EXPECT_EQ(held.count(0), 0u);
+    EXPECT_EQ(held.size(), records);
+    // Every texture made in the new context (the recording backend names them 100 up) is one a
+    // record holds.
+    const unsigned created = static_cast<unsigned>(backend.CreatedCount());
+    for (unsigned name = 100 + createdBefore; name < 100 + created; ++name)
+        EXPECT_EQ(held.count(name), 1u) << "texture " << name << " is held by no record";
+    EXPECT_TRUE(backend.deleted.empty());
+    // Each image once, and once more for those uploaded before the mode change.
+    EXPECT_EQ(rooms.Resources().DecodeCount(), records + createdBefore);
 }
 
 TEST_F(RoomsTest, RoomMusicIsStampedWithItsRoomAndUnloadedWithIt) {
