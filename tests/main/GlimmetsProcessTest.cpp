@@ -244,7 +244,8 @@ TEST(GlimmetsProcess, BadOptionsAreRefusedWithTheUsage) {
         {{"--steps", "5", "--keys", "x down space"}, "the frame must be a number"},
         {{"--steps", "5", "--keys", "1 press space"}, "the action must be down, up or tap"},
         {{"--steps", "5", "--keys", "1 tap nokey"}, "unknown key \"nokey\""},
-        {{"--steps", "5", "--keys", "@/no/such/file"}, "could not be read"},
+        {{"--steps", "5", "--keys", "@/no/such/file"}, "could not be read (No such file"},
+        {{"--steps", "5", "--keys", "@/tmp"}, "could not be read (is a folder)"},
         {{"--room", "x"}, "--room and --keys go with --steps"},
     };
     for (const Case& k : cases) {

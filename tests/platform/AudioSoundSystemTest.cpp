@@ -162,6 +162,12 @@ TEST_F(SoundSystemTest, MissingOrBrokenFileGivesNoSound) {
     EXPECT_FALSE(system.CreateSound((dir / "bad.mp3").string(), false, false));
     EXPECT_FALSE(system.CreateSound((dir / "none.ogg").string(), true, true));
     EXPECT_FALSE(system.Play(SoundHandle{}, false));
+    // A sound name that is empty leaves the audio folder itself.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(system.CreateSound(dir.string() + "/", false, false));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(dir.string() +
+                                                          "/: cannot read sound: is a folder"),
+              std::string::npos);
 }
 
 // Ogg Vorbis files cut short or damaged: those the decoder refuses give no sound, any it opens
