@@ -494,6 +494,26 @@ TEST_F(ScratchWorldTest, PathsThatAreFoldersAreReportedAndSkipped) {
     EXPECT_NE(ProbeOf("held"), nullptr);
 }
 
+// 100,000 nested elements overflowed the parser's stack on the loader thread.
+TEST_F(ScratchWorldTest, DeeplyNestedRoomAndArchetypeFilesAreRefusedAndPlayGoesOn) {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<n>";
+    MakeWorld({"<Room><Objects>" + deep,
+               "<Room><Objects><O name=\"kept\" resource=\"Deep.xml\"/>"
+               "</Objects></Room>"});
+    WriteFile(folder.path() + "Deep.xml", "<O>" + deep);
+    testing::internal::CaptureStderr();
+    rooms.LoadWorld("World.xml", -1);
+    rooms.pendingAdvances = 1;
+    rooms.PerFrame();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, HasSubstr(folder.path() + "r0.xml: elements nested more than 256"));
+    EXPECT_THAT(err, HasSubstr(folder.path() + "Deep.xml: elements nested more than 256"));
+    EXPECT_EQ(rooms.currentRoom, 1);
+    EXPECT_THAT(LiveNames(), ElementsAre("kept"));
+}
+
 TEST_F(ScratchWorldTest, AWorldFileThatCannotBeUsedIsAnError) {
     std::filesystem::create_directories(folder.path() + "Worlds");
     WriteFile(folder.path() + "Broken.xml", "<W><S>");
