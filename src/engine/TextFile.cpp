@@ -30,7 +30,8 @@ FileRead ReadWholeFile(const std::string& path, std::string& text, std::string* 
         if (reason) *reason = why;
         return result;
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not held up by a FIFO waiting for a writer (refused below); no effect on plain files.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fail(FileRead::CannotOpen, std::strerror(errno));
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
@@ -130,18 +131,18 @@ int RemoveStaleTemporaries(const std::string& path) {
     const fs::path file(path);
     const std::string prefix = file.filename().string() + kTemporaryMark;
     std::error_code error;
-    fs::directory_iterator entries(file.parent_path().empty() ? fs::path(".") : file.parent_path(),
-                                   error);
-    if (error) return 0;
+    fs::directory_iterator entry(file.parent_path().empty() ? fs::path(".") : file.parent_path(),
+                                 error);
     int removed = 0;
-    for (const fs::directory_entry& entry : entries) {
-        const pid_t owner = TemporaryOwner(entry.path().filename().string(), prefix);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        const pid_t owner = TemporaryOwner(entry->path().filename().string(), prefix);
         if (owner <= 0 || owner == ::getpid()) continue;
         // Only a process that no longer exists is sure not to be writing it.
         if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
-        if (fs::remove(entry.path(), error)) {
+        std::error_code removeError;
+        if (fs::remove(entry->path(), removeError)) {
             std::fprintf(stderr, "%s: removed, left by process %d that is gone\n",
-                         entry.path().c_str(), static_cast<int>(owner));
+                         entry->path().c_str(), static_cast<int>(owner));
             ++removed;
         }
     }

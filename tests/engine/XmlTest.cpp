@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -111,6 +113,15 @@ TEST(XmlFile, AFolderIsReportedAsSuchAndNeverThrows) {
     EXPECT_FALSE(file.Load(FixturePath("no_such_file.xml")));
     EXPECT_NE(file.error().find("cannot be opened (No such file or directory)"), std::string::npos)
         << file.error();
+    // A FIFO would hold the reader until something writes to it.
+    const std::string fifo = std::filesystem::temp_directory_path().string() + "/orvane-fifo-" +
+                             std::to_string(::getpid()) + ".xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(file.Load(fifo));
+    EXPECT_NE(file.error().find(fifo + ": cannot be read (is not a regular file)"),
+              std::string::npos)
+        << file.error();
+    std::filesystem::remove(fifo);
 }
 
 TEST(XmlFile, CommentsAreKeptOnlyWhenAsked) {
