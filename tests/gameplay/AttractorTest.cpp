@@ -99,7 +99,10 @@ TEST_F(AttractorTest, ACaptureTellsBothSidesAndPullsToTheCentre) {
     EXPECT_EQ(Get<Glimmet>("aim", "Glimmet")->holder, Find("player")->id) << "message 4";
     EXPECT_FALSE(ThePlayer().inFlight) << "message 3";
     EXPECT_EQ(BodyOf("player").velocityY, 0);
-    Steps(29);  // attractTime 0.5: the quadratic ease is done
+    const float from = PlaceOf("player").working.y;
+    Steps(15);  // half of attractTime 0.5: a quadratic ease out is three quarters there
+    EXPECT_NEAR(PlaceOf("player").working.y, from + 0.75f * (500 - from), 2);
+    Steps(14);
     EXPECT_NEAR(PlaceOf("player").working.y, 500, 0.5);
     Steps(5);
     EXPECT_TRUE(AttractorOf("aim").settled);

@@ -4,6 +4,7 @@
 
 #include "GameplayFixture.h"
 #include "gameplay/AimFire.h"
+#include "gameplay/Attractor.h"
 #include "gameplay/FireComponents.h"
 #include "gameplay/Glimmet.h"
 #include "gameplay/TimedFire.h"
@@ -306,6 +307,27 @@ TEST_F(FireTest, ArcsRadialAndPointersFollowTheAim) {
     auto* single = Get<ImageAttachList>("aimSingle", "ImageAttachList");
     EXPECT_TRUE(single->Find("pointer")->sprite.visible) << "one angle: the pointer stays";
     EXPECT_FLOAT_EQ(single->Find("pointer")->sprite.localRotation, 90);
+}
+
+}  // namespace
+}  // namespace gameplay_test
+
+namespace gameplay_test {
+namespace {
+
+TEST_F(FireTest, TimedFireDisappearCountsFromActivateThenSwitchesOffAndDrops) {
+    EnterLab();
+    auto* timed = Get<TimedFire>("timed", "TimedFire");
+    timed->action = "disappear";
+    Catch("timed");
+    EXPECT_FALSE(timed->running) << "a capture starts no count for disappear";
+    Post(MessageType::Activate, "", nullptr, Find("timed"));
+    Steps(110);
+    EXPECT_FALSE(Thrown());
+    Steps(15);
+    EXPECT_TRUE(Thrown()) << "the carrier is dropped";
+    EXPECT_FALSE(Get<Attractor>("timed", "Attractor")->enabled) << "Deactivate switched it off";
+    EXPECT_EQ(BodyOf("player").velocityX, 0);
 }
 
 }  // namespace
