@@ -9,6 +9,7 @@
 #include "engine/Spacial.h"
 #include "engine/VectorMath.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/Moving.h"
 #include "gameplay/Player.h"
 #include "logging/Logger.h"
 #include "physics/Physical.h"
@@ -115,10 +116,15 @@ void Glimmet::Launch(float directionX, float directionY) {
         holder = 0;
         return;
     }
-    // The velocity of a Moving platform under the Glimmet joins in once Moving exists.
     if (auto* body = carried->GetComponentAs<Orvane::Physical>("Physical")) {
         body->velocityX = launchSpeed * directionX;
         body->velocityY = launchSpeed * directionY;
+        const Moving* platform =
+            addMoveVelocity ? owner->GetComponentAs<Moving>("Moving") : nullptr;
+        if (platform) {
+            body->velocityX += platform->velocityX;
+            body->velocityY += platform->velocityY;
+        }
     }
     if (auto* carriedSpacial = carried->GetComponentAs<Spacial>("Spacial")) {
         carriedSpacial->working.x = spacial_->working.x;
