@@ -54,6 +54,10 @@ public:
 
 private:
     void ReadClip(rapidxml::xml_node<>* element, AnimationClip& carried);
+    // Passes that many frames at once (a step far longer than a frame).
+    void SkipFrames(double frames);
     void ReadGrid(rapidxml::xml_node<>* property, int& value, const char* key);
     std::string Where() const;
+
+    std::string sheet_;  // the spritemap image, for messages
 };

@@ -82,6 +82,10 @@ private:
     void GlideToNextRoom(const std::string& text);
     void Respawn();
     void ClaimActive(bool force);
+    const Orvane::RoomProperties& GlideRoom() const;
+
+    int glideRoom_ = -1;            // index of the room a glide heads into
+    float transitionEndScale_ = 1;  // that room's scale, read again every step
 };
 
 namespace Orvane {
