@@ -115,7 +115,12 @@ void SplashScreen::Update() {
         PostNext("");
         sendNext = false;
     }
-    if (Visual* visual = OwnVisual()) visual->sprite.command.opacity = opacity;
+    if (Visual* visual = OwnVisual()) {
+        visual->sprite.command.opacity = opacity;
+        // A screen faded out is not drawn at all: full-view layers are dear to a software
+        // renderer.
+        visual->sprite.visible = opacity > 0;
+    }
 }
 
 namespace Orvane {

@@ -91,6 +91,8 @@ void StartGame::HandleMessage(const Message& message) {
     if (gMusicPlayer) gMusicPlayer->FadeTo("MainMenu", 0, 0.5f);
     Visual* black = BlackVisual();
     fadeValue = black ? black->sprite.command.opacity : 0;
+    // The cover may wait hidden until it is needed.
+    if (black) black->sprite.visible = true;
     fading = true;
     ReplaceSequence(sequence, owner,
                     {new Transition<float>(&fadeValue, 1, 2, kCubicOut), new Delay(1),

@@ -149,6 +149,7 @@ void StartMenu::DrawLevelSelect() {
         }
         p.opacity = level.previewOpacity;
         p.texture = GLTextureOf(level.previewTexture);
-        gGraphics->queue.push_back(&p);
+        // A preview faded out covers the whole view for nothing.
+        if (p.opacity > 0) gGraphics->queue.push_back(&p);
     }
 }

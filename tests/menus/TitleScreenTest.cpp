@@ -138,8 +138,11 @@ TEST_F(TitleScreenTest, TheChainFadesInHoldsFadesOutAndHandsOn) {
     EXPECT_NEAR(toC, 4 * 60, 8) << "b runs its whole course before the end screen";
     // The end screen enables the title at once and fades out over 1 s.
     EXPECT_FLOAT_EQ(Opacity("c"), 1);
-    Frames(61);
+    Frames(62);
     EXPECT_FLOAT_EQ(Opacity("c"), 0);
+    for (const char* name : {"a", "b", "c"})
+        EXPECT_FALSE(VisualOf(objects.FindByName(name))->sprite.visible)
+            << name << ": a screen faded out is not drawn";
 }
 
 TEST_F(TitleScreenTest, OneEnterSkipsTheWholeChainButDoesNotAlsoConfirmTheTitle) {
@@ -215,6 +218,7 @@ TEST_F(TitleScreenTest, ACreditsEndScreenFadesOutHoldsAndPassesOn) {
 
 TEST_F(TitleScreenTest, StartAtRoomFadesToBlackAndStartsTheNamedRoom) {
     BuildTitle();
+    VisualOf(black)->sprite.visible = false;
     music.AddTrack("title.ogg", "MainMenu", 1, 1, 0, true);
     music.FadeTo("MainMenu", 1, 1);
     messages.Post(nullptr, MessageType::StartAtRoom, "Room2");
@@ -222,6 +226,7 @@ TEST_F(TitleScreenTest, StartAtRoomFadesToBlackAndStartsTheNamedRoom) {
     EXPECT_EQ(sounds.played, (std::vector<std::string>{"game_start_1.mp3"}));
     EXPECT_FLOAT_EQ(music.Tracks()[0].targetVolume, 0);
     EXPECT_FLOAT_EQ(music.Tracks()[0].fadeRate, 0.5f);
+    EXPECT_TRUE(VisualOf(black)->sprite.visible) << "the cover is shown for the fade";
     Frames(61);
     EXPECT_NEAR(Opacity("black"), 0.875f, 0.01f) << "cubic out: 1 - 0.5^3 half way";
     Frames(60);
