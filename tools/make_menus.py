@@ -182,27 +182,37 @@ def read_png(path):
 # --- images ---
 
 def menu_font():
-    """White letters with a dark rim, so labels read over bright art."""
+    """White letters with a dark rim, so labels read over bright art. The 5 x 7 letters are
+    drawn 12 pixels wide in the 16-pixel cells (coverage-smoothed), so stretched menu cells
+    keep them close together."""
     cell = 16
     sheet = mi.Image(cell * 16, cell * 16)
+    x_scale, left = 12 / 5.0, 2
     for index in range(95):
         code = 32 + index
-        ox = (code % 16) * cell + 3
+        ox = (code % 16) * cell
         oy = (code // 16) * cell + 1
-        lit = set()
+        cover = {}
         for col, bits in enumerate(glyph_columns(chr(code))):
-            for row in range(7):
-                if bits >> row & 1:
-                    for dy in range(2):
-                        for dx in range(2):
-                            lit.add((ox + col * 2 + dx, oy + row * 2 + dy))
-        for (x, y) in lit:
+            x0, x1 = left + col * x_scale, left + (col + 1) * x_scale
+            for px in range(int(x0), int(math.ceil(x1))):
+                share = min(px + 1, x1) - max(px, x0)
+                for row in range(7):
+                    if bits >> row & 1:
+                        for dy in range(2):
+                            key = (px, row * 2 + dy)
+                            cover[key] = min(1.0, cover.get(key, 0.0) + share)
+        rim = {}
+        for (x, y), c in cover.items():
             for nx in (-1, 0, 1):
                 for ny in (-1, 0, 1):
-                    if (x + nx, y + ny) not in lit:
-                        sheet.blend(x + nx, y + ny, (15, 15, 40, 150))
-        for (x, y) in lit:
-            sheet.set(x, y, (255, 255, 255, 255))
+                    key = (x + nx, y + ny)
+                    rim[key] = max(rim.get(key, 0.0), c)
+        for (x, y), c in rim.items():
+            if 0 <= x < cell and 0 <= y + 1 < cell:
+                sheet.blend(ox + x, oy + y, (15, 15, 40, 150 * c))
+        for (x, y), c in cover.items():
+            sheet.blend(ox + x, oy + y, (255, 255, 255, 255 * c))
     return sheet
 
 
@@ -265,18 +275,13 @@ def glow_bar(width, height, filled):
     return image
 
 
-def backdrop():
+def shade():
+    """Behind an open menu: the view darkened, most in the middle where the labels are."""
     image = mi.Image(64, 64)
     for y in range(64):
         for x in range(64):
-            dx = max(0, abs(x + 0.5 - 32) - 24)
-            dy = max(0, abs(y + 0.5 - 32) - 24)
-            d = math.hypot(dx, dy)
-            if d > 8:
-                continue
-            border = d > 6.5
-            colour = (120, 150, 220, 230) if border else (12, 16, 40, 215)
-            image.set(x, y, colour)
+            d = math.hypot((x + 0.5 - 32) / 32, (y + 0.5 - 32) / 32)
+            image.set(x, y, (10, 14, 36, 235 - 45 * min(1.0, d) ** 2))
     return image
 
 
@@ -521,7 +526,7 @@ def main():
         # The selector spans 20 units per character over 16-unit letters: the bar fills the
         # first four fifths, so it sits on the label.
         "MenuSelector.png": glow_bar(80, 80, 64),
-        "MenuBackdrop.png": backdrop(),
+        "MenuShade.png": shade(),
         "Black.png": black(),
         "HowToPlay.png": how_to_play(),
     }

@@ -140,6 +140,10 @@ void StartMenu::Read(rapidxml::xml_node<>* element) {
         } else if (key == "levelSelectPosition") {
             ReadPoint(p, levelSelectX, levelSelectY);
             returnLabel.Place(levelSelectX, levelSelectY - 240);
+            // The highlight is drawn from the opening on: it waits on "Return to Menu", not
+            // at the room's corner.
+            levelCursor.x = returnLabel.command.x;
+            levelCursor.y = returnLabel.command.y;
         } else if (key == "levelFile") {
             ReadLevelFile(ReadText(p));
         } else if (key == "howToPlay") {
