@@ -56,7 +56,7 @@ const ComponentKind kComponentTable[kComponentKindCount] = {
     {"SfxManager", MakeSfxManager},
     {"DampingForce", MakeDampingForce},
     {"MultipartAnimation", MakeMultipartAnimation},
-    {"HeatmapViewer", nullptr},
+    {"HeatmapViewer", MakeHeatmapViewer},
     {"StartMenu", MakeStartMenu},
     {"BHKiller", nullptr},
     {"CompGate", nullptr},

@@ -12,6 +12,9 @@ class EngineState {
 public:
     // Flags.
     bool editorOpen = false;
+    // Set by the editor: at the end of the frame the main loop does what the editor key does
+    // (closes the editor, saving, or opens it), so a change reloads the room.
+    bool editorKeyRequest = false;
     bool fullscreen = false;  // `fullscreen` setting; the window rewrites it on a mode change
     int pauseLevel = 0;       // objects below this level are held still
     bool logging = false;     // `logging` setting
