@@ -93,6 +93,18 @@ protected:
         xml = std::filesystem::path(scratch->root) / "XML";
         std::filesystem::copy(std::string(ORVANE_SOURCE_DIR) + "/Data/XML", xml,
                               std::filesystem::copy_options::recursive);
+        StartInTheFirstGameRoom();
+    }
+
+    // The shipped world opens on the title room; these runs edit the room after it.
+    void StartInTheFirstGameRoom() {
+        const std::string path = (xml / "World.xml").string();
+        std::string world = ReadFile(path);
+        const std::string from = "key=\"startingRoom\">title<";
+        const size_t at = world.find(from);
+        if (at == std::string::npos) return;
+        world.replace(at, from.size(), "key=\"startingRoom\">Room1<");
+        std::ofstream(path) << world;
     }
 
     std::string Settings() const {
