@@ -74,6 +74,15 @@ TEST_F(MenuTest, OpeningCentresTheLabelsPausesAndPlacesTheSelector) {
     EXPECT_FLOAT_EQ(SpacialOf(camera)->working.scaleX, 2) << "the scale before the menu";
 }
 
+TEST_F(MenuTest, ClosingAMenuThatNeverOpenedLeavesTheCameraScaleAlone) {
+    Menu* menu = TwoButtons();
+    StartAll();
+    SpacialOf(camera)->working.scaleX = SpacialOf(camera)->working.scaleY = 1.5f;
+    menu->SetActive(false);  // a toggle command aimed at a closed menu, say
+    EXPECT_FLOAT_EQ(SpacialOf(camera)->working.scaleX, 1.5f) << "not the 0 it never saved";
+    EXPECT_TRUE(MenuStack::Empty());
+}
+
 TEST_F(MenuTest, TheCreditsMenuKeepsItsOwnPositions) {
     Menu* menu = AddMenu("creditsMenu", ButtonXml("Thanks", 100) + ButtonXml("Bye", 400));
     StartAll();
