@@ -8,6 +8,8 @@
 
 #include "engine/Component.h"
 
+class Visual;
+
 class StartGame : public Orvane::Component {
 public:
     bool inputEnabled = false;
@@ -30,6 +32,6 @@ public:
 
 private:
     void Play(const std::string& sound);
-    class Visual* BlackVisual() const;
+    Visual* BlackVisual() const;
     void RequestRoom();
 };
