@@ -188,7 +188,11 @@ bool HeadlessRun::Start(const std::string& room) {
         e.graphics.graphicsFolder = e.graphicsFolder;
         e.audio.audioFolder = e.audioFolder;
         e.objectManager.xmlFolder = e.xmlFolder;
-        e.roomManager.LoadWorld(e.worldFile, -1);
+        std::string worldError;
+        if (!e.roomManager.LoadWorld(e.worldFile, -1, &worldError)) {
+            std::fprintf(stderr, "glimmets: no world to play: %s\n", worldError.c_str());
+            return false;
+        }
         if (!room.empty()) {
             const auto& rooms = e.roomManager.rooms;
             int index = -1;

@@ -85,10 +85,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WorldFile, MissingOrMalformedWorldGivesNoRoomsAndALine) {
     ScratchFolder folder;
     WriteFile(folder.path() + "Bad.xml", "<World><Settings></World>");
-    for (const std::string name : {"Missing.xml", "Bad.xml"}) {
+    WriteFile(folder.path() + "OneElement.xml", "<World><Settings/></World>");
+    std::filesystem::create_directories(folder.path() + "Folder");
+    struct Case {
+        std::string name, reason;
+    } cases[] = {{"Missing.xml", "cannot be opened (No such file or directory)"},
+                 {"Bad.xml", "not well-formed"},
+                 {"OneElement.xml", "needs a settings element and a rooms element"},
+                 {"Folder", "cannot be read (is a folder)"},
+                 {"", "cannot be read (is a folder)"}};
+    for (const Case& c : cases) {
         testing::internal::CaptureStderr();
-        const Orvane::WorldChain chain = Orvane::ReadWorldFile(folder.path() + name);
-        EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(name));
+        const Orvane::WorldChain chain = Orvane::ReadWorldFile(folder.path() + c.name);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_THAT(err, HasSubstr(folder.path() + c.name + ": " + c.reason)) << c.name;
+        EXPECT_THAT(chain.error, HasSubstr(c.reason)) << c.name;
         EXPECT_TRUE(chain.rooms.empty());
         EXPECT_EQ(chain.startIndex, -1);
     }
