@@ -29,6 +29,7 @@ public:
         names.push_back(name);
         return static_cast<unsigned>(names.size());
     }
+    bool Exists(const std::string&) override { return true; }
     Orvane::SoundHandle Get(unsigned id) override {
         if (id >= 1 && id <= names.size()) played.push_back(names[id - 1]);
         return {};
