@@ -440,17 +440,15 @@ def blit_scaled(image, picture, w, h):
 
 
 def pretty(name):
-    """"Room1" -> "Room 1", "hedge_intro" -> "Hedge Intro"."""
-    words = name.replace("_", " ").replace("-", " ").split()
-    out = []
-    for w in words:
-        split = w
-        for i in range(1, len(w)):
-            if w[i].isdigit() and not w[i - 1].isdigit():
-                split = w[:i] + " " + w[i:]
-                break
-        out.append(split[:1].upper() + split[1:])
-    return " ".join(out)
+    """"Room1" -> "Room 1", "FirstCatch" -> "First Catch", "hedge_intro" -> "Hedge Intro"."""
+    spaced = ""
+    for i, ch in enumerate(name):
+        before = name[i - 1] if i else ""
+        if i and ((ch.isupper() and before.islower()) or (ch.isdigit() and before.isalpha())):
+            spaced += " "
+        spaced += ch
+    words = spaced.replace("_", " ").replace("-", " ").split()
+    return " ".join(w[:1].upper() + w[1:] for w in words)
 
 
 def level_file(levels):

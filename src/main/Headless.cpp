@@ -181,7 +181,7 @@ bool HeadlessRun::Start(const std::string& room) {
     e.input.SetSources(&events, &pad);
     e.input.Init();
     try {
-        e.audio.Init(SoundSystem::Output::Null);
+        e.audio.Init(audioOutput);
         e.musicPlayer.SetOn(true);
         e.roomManager.Resources().SetBackend(&backend_);
         e.roomManager.Init();

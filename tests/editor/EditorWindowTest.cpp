@@ -51,7 +51,7 @@ std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder) {
 
 class EditorWindow : public edt::WindowedRun {
 protected:
-    // The editor opens at frame 5; the q-click on glimmet1_1 at 8; the drag at 10; the editor
+    // The editor opens at frame 5; the q-click on firstCatch2 at 8; the drag at 10; the editor
     // key closes it at 12 (beforeSave runs in that frame, afterSave in the next); quit at 16.
     void Script() {
         script.onFrame = [this](int frame) {
@@ -60,7 +60,7 @@ protected:
             if (frame == 8) {
                 opened = edt::Shot::Take(kWidth, kHeight);
                 ASSERT_TRUE(Orvane::gEngine->editorOpen);
-                ASSERT_TRUE(ScreenPoint("glimmet1_1", x, y));
+                ASSERT_TRUE(ScreenPoint("firstCatch2", x, y));
                 script.KeyDown(kQ);
                 script.MouseMotion(x, y);
                 script.MouseButton(1, true, x, y);
@@ -88,7 +88,7 @@ protected:
             }
             if (frame == 13 && afterSave) afterSave();
             if (frame == 15) {
-                Spacial* glimmet = Orvane::gObjectManager->FindByName("glimmet1_1")
+                Spacial* glimmet = Orvane::gObjectManager->FindByName("firstCatch2")
                                        ->GetComponentAs<Spacial>("Spacial");
                 reloadedX = glimmet->committed.x;
                 editorOpenAfter = Orvane::gEngine->editorOpen;
@@ -97,9 +97,9 @@ protected:
         };
     }
 
-    std::string RoomFile() const { return edt::ReadFile(xml / "Rooms/Room1.xml"); }
+    std::string RoomFile() const { return edt::ReadFile(xml / "Rooms/FirstCatch.xml"); }
     std::string Shipped() const {
-        return edt::ReadFile(std::string(ORVANE_SOURCE_DIR) + "/Data/XML/Rooms/Room1.xml");
+        return edt::ReadFile(std::string(ORVANE_SOURCE_DIR) + "/Data/XML/Rooms/FirstCatch.xml");
     }
 
     edt::Shot closed, opened;
@@ -115,13 +115,13 @@ TEST_F(EditorWindow, ADragMovesAnObjectAndClosingSavesTheRoomBesideItsBackup) {
     EXPECT_EQ(Run(), 0);
     // The root panel's bar is drawn at the top left over the room.
     EXPECT_GT(opened.Difference(closed, 16, 16, 216, 120), 200L * 100 * 10);
-    EXPECT_EQ(selectedName, "glimmet1_1");
+    EXPECT_EQ(selectedName, "firstCatch2");
     EXPECT_GT(scale, 0);
     EXPECT_FLOAT_EQ(after, before + 10 * scale);
-    const std::string saved = (xml / "Rooms/Room1.xml").string();
-    EXPECT_EQ(PositionX(saved, "glimmet1_1"), Orvane::FormatNumber(600 + 10 * scale));
+    const std::string saved = (xml / "Rooms/FirstCatch.xml").string();
+    EXPECT_EQ(PositionX(saved, "firstCatch2"), Orvane::FormatNumber(760 + 10 * scale));
     EXPECT_EQ(edt::ReadFile(saved + ".orig"), Shipped());
-    EXPECT_EQ(PositionX(saved, "glimmet1_2"), "900");
+    EXPECT_EQ(PositionX(saved, "firstCatch3"), "1200");
     // Closing reloaded the room from the saved file and the game runs on.
     EXPECT_FALSE(editorOpenAfter);
     EXPECT_NEAR(reloadedX, after, 0.01);
@@ -168,7 +168,8 @@ TEST_F(EditorWindow, ASaveThatFailsPartWayLeavesTheRoomFileWhole) {
     EXPECT_EQ(Run(), 0);
     limit.Clear();
     EXPECT_EQ(RoomFile(), Shipped());
-    EXPECT_NE(err.find("Rooms/Room1.xml was not saved; it is left as it was"), std::string::npos)
+    EXPECT_NE(err.find("Rooms/FirstCatch.xml was not saved; it is left as it was"),
+              std::string::npos)
         << err;
     EXPECT_NE(err.find("writing failed (File too large)"), std::string::npos) << err;
     EXPECT_TRUE(TemporaryFiles(xml / "Rooms").empty());
@@ -190,7 +191,7 @@ TEST_F(EditorWindow, QuittingWithTheEditorOpenEndsCleanlyAndSavesNothing) {
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(wasOpen);
     EXPECT_EQ(RoomFile(), Shipped());
-    EXPECT_EQ(edt::ReadFile(xml / "Rooms/Room1.xml.orig"), Shipped());
+    EXPECT_EQ(edt::ReadFile(xml / "Rooms/FirstCatch.xml.orig"), Shipped());
 }
 
 }  // namespace

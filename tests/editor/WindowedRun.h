@@ -100,10 +100,14 @@ protected:
     void StartInTheFirstGameRoom() {
         const std::string path = (xml / "World.xml").string();
         std::string world = ReadFile(path);
-        const std::string from = "key=\"startingRoom\">title<";
+        const std::string from = "key=\"startingRoom\">title<", next = "key=\"next\">";
         const size_t at = world.find(from);
-        if (at == std::string::npos) return;
-        world.replace(at, from.size(), "key=\"startingRoom\">Room1<");
+        const size_t title = world.find("name=\"title\"");
+        const size_t link = title == std::string::npos ? title : world.find(next, title);
+        if (at == std::string::npos || link == std::string::npos) return;
+        const size_t name = link + next.size();
+        const std::string first = world.substr(name, world.find('<', name) - name);
+        world.replace(at, from.size(), "key=\"startingRoom\">" + first + "<");
         std::ofstream(path) << world;
     }
 

@@ -258,8 +258,13 @@ TEST_F(TitleScreenshots, TheLevelSelectListsTheRoomsReachedWithAPreview) {
     ASSERT_EQ(Menu()->levelIndex, 1);
     const Frame& f = Shoot("level_select");
     EXPECT_GT(f.Count(X(320), Y(22), X(640), Y(38), Pale), 60) << "\"Return to Menu\" at the top";
-    EXPECT_GT(Letters(f, 360, 108, 600, 132), 60) << "the first level's title";
-    EXPECT_GT(Letters(f, 360, 408, 600, 432), 60) << "the second level's title";
+    ASSERT_EQ(Menu()->levels.size(), 2u) << "the rooms reached: keys up to 2";
+    for (const LevelEntry& level : Menu()->levels) {
+        // The view is centred on the level-select position.
+        const float x = level.x - Menu()->levelSelectX + 480;
+        const float y = level.y - Menu()->levelSelectY + 270;
+        EXPECT_GT(Letters(f, x - 120, y - 12, x + 120, y + 12), 60) << level.title;
+    }
     // The preview of the first game room: its hills at the bottom of the view.
     const Rgb ground = f.At(X(480), Y(530));
     EXPECT_GT(ground.g, ground.b) << "the room's ground, not the dark sky behind the list";

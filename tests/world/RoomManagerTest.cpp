@@ -583,29 +583,29 @@ TEST_F(ScratchWorldTest, ALoaderErrorNotHandedOverYetIsToldByShutdownWithoutThro
 
 namespace {
 
-TEST_F(RoomsTest, ShippedWorldStartsOnTheTitleAndTheNextRoomKeyReachesRoom2) {
+TEST_F(RoomsTest, ShippedWorldStartsOnTheTitleAndTheNextRoomKeyReachesTheSecondGameRoom) {
     objects.xmlFolder = std::string(ORVANE_SOURCE_DIR) + "/Data/XML/";
     rooms.SetObjectReader(nullptr);
     testing::internal::CaptureStderr();  // archetypes of areas not built yet may be missing
     Load(-1);
     EXPECT_EQ(rooms.CurrentRoomName(), "title");
-    ASSERT_EQ(rooms.rooms.size(), 3u);
+    ASSERT_GE(rooms.rooms.size(), 4u);
     rooms.jumpRequest = 1;  // what New Game asks for
     rooms.PerFrame();
-    EXPECT_EQ(rooms.CurrentRoomName(), "Room1");
+    EXPECT_EQ(rooms.CurrentRoomName(), "FirstCatch");
     EXPECT_EQ(rooms.CurrentRoomProperties().boundRight, 1920);
     // The rooms lie side by side; the camera glides from one into the next.
     EXPECT_EQ(rooms.rooms[2].properties.originX, 1920);
     EXPECT_NE(objects.FindByName("player"), nullptr);
-    EXPECT_NE(objects.FindByName("glimmet1_1"), nullptr);
+    EXPECT_NE(objects.FindByName("firstCatch1"), nullptr);
 
     rooms.jumpRequest = rooms.currentRoom + 1;  // what the debug next-room key asks for
     rooms.PerFrame();
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(rooms.CurrentRoomName(), "Room2");
+    EXPECT_EQ(rooms.CurrentRoomName(), "ThrowChain");
     EXPECT_EQ(rooms.CurrentRoomProperties().originX, 1920);
-    EXPECT_NE(objects.FindByName("glimmet2_2"), nullptr);
-    EXPECT_EQ(objects.FindByName("glimmet1_1"), nullptr);
+    EXPECT_NE(objects.FindByName("throwChain2"), nullptr);
+    EXPECT_EQ(objects.FindByName("firstCatch1"), nullptr);
 }
 
 }  // namespace

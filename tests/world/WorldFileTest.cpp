@@ -171,6 +171,7 @@ TEST(RoomFile, PropertiesWithTheirDefaults) {
     EXPECT_EQ(alpha.boundBottom, 1080);
     EXPECT_EQ(alpha.playerRespawnX, 100);
     EXPECT_EQ(alpha.playerRespawnY, 200);
+    EXPECT_TRUE(alpha.hasPlayerRespawn);
     EXPECT_EQ(alpha.companionRespawnX, 50);
     EXPECT_EQ(alpha.companionRespawnY, 60);
     EXPECT_EQ(alpha.cameraScale, 1);
@@ -186,6 +187,7 @@ TEST(RoomFile, PropertiesWithTheirDefaults) {
     EXPECT_FALSE(beta.verticalScale);   // "True" is not "true"
     EXPECT_EQ(beta.songKey, "ebm");
     EXPECT_EQ(beta.boundRight, 0);
+    EXPECT_FALSE(beta.hasPlayerRespawn);
 }
 
 TEST(RoomFile, MusicTracksWithTheirDefaults) {
@@ -236,6 +238,7 @@ TEST(RoomFile, ArtFileValuesApplyInPlaceAndItsObjectFilesFollowTheObjects) {
     EXPECT_EQ(gamma.boundBottom, 777);   // the room file's later value wins
     EXPECT_EQ(gamma.playerRespawnX, 0);  // empty in the art file: left alone
     EXPECT_EQ(gamma.playerRespawnY, 12);
+    EXPECT_TRUE(gamma.hasPlayerRespawn);
     EXPECT_EQ(gamma.cameraScaleEnd, 3);
     EXPECT_TRUE(gamma.verticalScale);
     // A missing object file costs only its own objects.
