@@ -2,11 +2,6 @@
 
 namespace Orvane {
 
-void RemoveSequence(int& id) {
-    if (gSequencer) gSequencer->Remove(id);
-    id = 0;
-}
-
 void ReplaceSequence(int& id, const Object* owner, std::initializer_list<Dostep*> steps) {
     RemoveSequence(id);
     if (!gSequencer) {
@@ -17,7 +12,7 @@ void ReplaceSequence(int& id, const Object* owner, std::initializer_list<Dostep*
     auto* sequence = new Sequence(owner);
     for (Dostep* step : steps)
         sequence->AddStep(step);
-    id = gSequencer->Add(sequence);
+    id = RegisterSequence(sequence);
 }
 
 Chord* MakeChord(std::initializer_list<Dostep*> steps) {

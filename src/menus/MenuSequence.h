@@ -5,13 +5,11 @@
 #include <initializer_list>
 
 #include "engine/Dostep.h"
+#include "gameplay/GameplayCommon.h"  // RemoveSequence
 
 namespace Orvane {
 
 class Object;
-
-// Removes the sequence of that id (0: none) and sets the id to 0.
-void RemoveSequence(int& id);
 // Removes the old sequence and registers the steps as a new one; id becomes its id. The steps
 // are deleted when there is no sequencer.
 void ReplaceSequence(int& id, const Object* owner, std::initializer_list<Dostep*> steps);
