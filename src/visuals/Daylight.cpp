@@ -38,10 +38,10 @@ std::string PaletteFile(const std::string& area) {
 // The object of that id, or, once it has gone, the live object of that name (the id is
 // updated). Null when there is none.
 Orvane::Object* Refind(int& id, const char* name) {
-    Orvane::Object* object = Orvane::LiveObject(id);
+    Orvane::Object* object = Orvane::FindLive(id);
     if (!object) {
         id = Orvane::FindLiveId(name);
-        object = Orvane::LiveObject(id);
+        object = Orvane::FindLive(id);
     }
     return object;
 }

@@ -82,7 +82,7 @@ void LightBeam::Update() {
             subscribed_ = true;
         }
     }
-    const Orvane::Object* source = Orvane::LiveObject(sourceId);
+    const Orvane::Object* source = Orvane::FindLive(sourceId);
     if (!source) sourceId = 0;
     if (!Orvane::SpacialOf(source)) UpdateShape();
 }

@@ -66,7 +66,7 @@ void LitObject::Start() {
 void LitObject::Update() {
     if (!spacial || !visual) return;
     if (targetId == 0) targetId = Orvane::FindLiveId(target);
-    Orvane::Object* object = Orvane::LiveObject(targetId);
+    Orvane::Object* object = Orvane::FindLive(targetId);
     if (!object) {
         targetId = 0;  // keeps its last lighting; the name is tried again next step
         return;

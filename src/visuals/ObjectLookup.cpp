@@ -6,8 +6,9 @@
 
 namespace Orvane {
 
-Object* LiveObject(int id) {
-    return id != 0 && gObjectManager ? gObjectManager->FindById(id) : nullptr;
+Object* FindLive(int id) {
+    Object* object = id != 0 && gObjectManager ? gObjectManager->FindById(id) : nullptr;
+    return object && !object->markedForDeletion ? object : nullptr;
 }
 
 int FindLiveId(const std::string& name) {

@@ -10,8 +10,9 @@ namespace Orvane {
 
 class Object;
 
-// The live object of that id; null for 0, an id no longer live, or no object manager.
-Object* LiveObject(int id);
+// The live object of that id; null for 0, an id no longer live, an object flagged for
+// deletion (on its way out), or no object manager.
+Object* FindLive(int id);
 // Lowest live id with exactly that name; 0 when there is none. An empty name is no name: it
 // never picks up the first unnamed object.
 int FindLiveId(const std::string& name);

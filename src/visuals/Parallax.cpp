@@ -123,7 +123,7 @@ void Parallax::Update() {
     if (!spacial || parent.empty() || cyclic_ || !owner) return;
     const bool resolving = parentId == 0;
     if (resolving) parentId = Orvane::FindLiveId(parent);
-    Orvane::Object* parentObject = Orvane::LiveObject(parentId);
+    Orvane::Object* parentObject = Orvane::FindLive(parentId);
     if (!parentObject) {
         // The parent has gone (or never was): the layer goes with it.
         parentId = 0;
@@ -150,7 +150,7 @@ bool Parallax::LeadsBackHere(const Orvane::Object* parentObject) const {
         const auto* layer = object->GetComponentAs<Parallax>("Parallax");
         if (!layer) return false;
         const int next = layer->parentId ? layer->parentId : Orvane::FindLiveId(layer->parent);
-        object = Orvane::LiveObject(next);
+        object = Orvane::FindLive(next);
     }
     return object != nullptr;
 }

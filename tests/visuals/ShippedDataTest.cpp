@@ -12,8 +12,11 @@
 #include "../engine/WindowDisplayHold.h"
 #include "../graphics/GLTestWindow.h"
 #include "VisualFixture.h"
+#include "engine/Dostep.h"
+#include "engine/FrameClock.h"
 #include "engine/ObjectManager.h"
 #include "visuals/ImageAttachList.h"
+#include "visuals/MultipartAnimation.h"
 #include "visuals/Particles.h"
 #include "visuals/Text.h"
 
@@ -186,4 +189,62 @@ TEST_F(ShippedData, GlimmetsGlowAndSparkle) {
     graphics.DrawFrame();
     const glt::Rgb lit = Pixel(x, y);
     EXPECT_GT(lit.r + lit.g, sky.r + sky.g + 15) << "no glow beside the Glimmet: " << lit;
+}
+
+TEST_F(ShippedData, TheSproutLoadsCleanlyAndSways) {
+    ImageFiles files(graphics);
+    Orvane::SetTextureSource(&files);
+    Orvane::DostepSequencer sequencer;
+    Orvane::FrameClock clock;
+    Orvane::gSequencer = &sequencer;
+    Orvane::gFrameClock = &clock;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Orvane::Object& o = Place("Sprout.xml", 640, 900);
+    o.Start();
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+
+    auto* mpa = o.GetComponentAs<MultipartAnimation>("MultipartAnimation");
+    ASSERT_NE(nullptr, mpa);
+    ASSERT_EQ(7u, mpa->bones.size());
+    for (const auto& bone : mpa->bones) {
+        ImageAttach* image = mpa->images->Find(bone->name);
+        ASSERT_NE(nullptr, image) << bone->name;
+        EXPECT_NE(0u, files.GLName(image->sprite.textureId)) << bone->name << " image";
+        if (bone->name != "root") {
+            EXPECT_TRUE(bone->timeline) << bone->name;
+        }
+    }
+    for (const char* part : {"MPA/sprout_head_blink.png", "MPA/sprout_leaf_right.png"})
+        EXPECT_NE(0u, files.GLName(files.ids.at(part))) << part;
+
+    // The face, 10 units above the head's centre, shows pale yellow.
+    auto face = [&] {
+        const ::Sprite& head = mpa->images->Find("head")->sprite;
+        return Pixel(static_cast<int>(640 + head.localX),
+                     152 + static_cast<int>((900 + head.localY - 10) * 720 / 1024.0f));
+    };
+    graphics.queue.clear();
+    o.Draw();
+    graphics.DrawFrame();
+    const float startX = mpa->images->Find("head")->sprite.localX;
+    EXPECT_LT(mpa->images->Find("head")->sprite.localY, -150);  // standing up
+    glt::Rgb c = face();
+    EXPECT_TRUE(c.r > 200 && c.g > 170 && c.b < 190) << c;
+
+    for (int i = 0; i < 120; ++i) {  // two seconds: from one end of the swing to the other
+        sequencer.Update();
+        o.Update();
+    }
+    graphics.queue.clear();
+    o.Draw();
+    graphics.DrawFrame();
+    EXPECT_GT(std::abs(mpa->images->Find("head")->sprite.localX - startX), 20);
+    c = face();
+    EXPECT_TRUE(c.r > 200 && c.g > 170 && c.b < 190) << c;
+
+    live.clear();
+    Orvane::gSequencer = nullptr;
+    Orvane::gFrameClock = nullptr;
 }

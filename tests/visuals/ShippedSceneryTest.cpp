@@ -121,7 +121,7 @@ TEST_F(ShippedScenery, LayersCoverTheViewWhereverTheCameraIsInItsRoom) {
     for (auto* layer : layers)
         layer->Start();
     // The camera keeps its view (1280 x 720 at scale s) inside the room.
-    for (float s : {1.0f, 1.25f}) {
+    for (float s : {1.0f, 1.25f, 1.5f}) {
         const float halfW = 640 * s, halfH = 360 * s;
         for (float x : {halfW, kRoomWidth / 2, kRoomWidth - halfW}) {
             for (float y : {halfH, kRoomHeight / 2, kRoomHeight - halfH}) {
@@ -155,7 +155,7 @@ TEST_F(ShippedScenery, NeighbouringRoomsShowTheSameLayersWhereTheyOverlap) {
         const bool tiled = first->GetComponentAs<Visual>("Visual")->sprite.command.wrap;
         // From the end of the first room through a glide into the second one.
         for (float x : {1120.0f, 1500.0f, 1920.0f, 2400.0f, 2720.0f}) {
-            for (float s : {1.0f, 1.25f}) {
+            for (float s : {1.0f, 1.25f, 1.5f}) {
                 View(x, 540, s);
                 Report();
                 const Box a = Drawn(*first), b = Drawn(*second);
