@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -118,6 +119,36 @@ BENCHMARK(SortAndGeometry)
     ->ArgName("sprites")
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond);
+
+// The sort alone, over commands scattered through the heap as components hold them.
+void SortQueue(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const int layers = static_cast<int>(state.range(1));
+    std::mt19937 random(7);
+    std::vector<std::unique_ptr<DrawCommand>> commands;
+    for (int i = 0; i < count; ++i) {
+        auto c = std::make_unique<DrawCommand>();
+        c->kind = kTexturedQuad;
+        c->z = layers ? static_cast<float>(random() % layers) : static_cast<float>(random());
+        c->texture = 1 + random() % 8;
+        commands.push_back(std::move(c));
+    }
+    std::shuffle(commands.begin(), commands.end(), random);
+    std::vector<DrawCommand*> queue;
+    for (auto _ : state) {
+        queue.clear();
+        for (auto& c : commands)
+            queue.push_back(c.get());
+        std::stable_sort(queue.begin(), queue.end(), DrawCommandBefore);
+        benchmark::DoNotOptimize(queue.data());
+    }
+}
+
+BENCHMARK(SortQueue)
+    ->ArgNames({"commands", "layers"})
+    ->ArgsProduct({{10000, 50000}, {4, 0}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
