@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/CommandGeometry.h"
+#include "graphics/DrawOrder.h"
 #include "graphics/Graphics.h"
 
 namespace {
@@ -102,15 +103,19 @@ void SortAndGeometry(benchmark::State& state) {
         commands[i].texture = 1 + random() % 8;
     }
     std::vector<DrawCommand*> queue;
-    std::vector<Orvane::Vertex> vertices;
+    Orvane::DrawOrder order;
+    std::vector<Orvane::PlainVertex> vertices;
     for (auto _ : state) {
         queue.clear();
         for (DrawCommand& c : commands)
             queue.push_back(&c);
-        std::stable_sort(queue.begin(), queue.end(), DrawCommandBefore);
+        order.Begin(queue.size());
         vertices.clear();
-        for (const DrawCommand* c : queue)
+        for (const DrawCommand* c : queue) {
+            order.Add(*c);
             Orvane::AppendGeometry(*c, vertices);
+        }
+        benchmark::DoNotOptimize(order.Sorted().data());
         benchmark::DoNotOptimize(vertices.data());
     }
 }
@@ -137,11 +142,12 @@ void SortQueue(benchmark::State& state) {
     }
     std::shuffle(commands.begin(), commands.end(), random);
     std::vector<DrawCommand*> queue;
+    Orvane::DrawOrder order;
     for (auto _ : state) {
         queue.clear();
         for (auto& c : commands)
             queue.push_back(c.get());
-        std::stable_sort(queue.begin(), queue.end(), DrawCommandBefore);
+        order.Sort(queue);
         benchmark::DoNotOptimize(queue.data());
     }
 }

@@ -157,10 +157,20 @@ protected:
 
 TEST_F(RandomScene, DepthsWithTiesAndNaNsDrawAsBefore) {
     Build(11, false);
-    CompareWithGolden("random-scene-ties.rgba", DrawScene());
+    const std::vector<uint8_t> batched = DrawScene();
+    CompareWithGolden("random-scene-ties.rgba", batched);
+    graphics.batching = false;
+    EXPECT_TRUE(batched == DrawScene()) << "one draw call per command draws otherwise";
 }
 
 TEST_F(RandomScene, UniqueDepthsDrawAsBefore) {
     Build(23, true);
-    CompareWithGolden("random-scene-unique.rgba", DrawScene());
+    const std::vector<uint8_t> batched = DrawScene();
+    CompareWithGolden("random-scene-unique.rgba", batched);
+    // Drivers that cannot index samplers per fragment take the unit by branches.
+    graphics.unitBranches = true;
+    graphics.Init();
+    EXPECT_TRUE(batched == DrawScene()) << "units chosen by branches draw otherwise";
+    graphics.batching = false;
+    EXPECT_TRUE(batched == DrawScene()) << "one draw call per command draws otherwise";
 }
