@@ -137,6 +137,7 @@ void CommandBatch::StartRun(const Record& r) {
     run.additive = r.additive;
     run.firstIndex = static_cast<uint32_t>(indices_.size());
     run.minVertex = r.first;
+    run.sealed = !batching;
     if (r.program != ProgramKind::Flat) {
         run.textures = 1;
         run.texture[0] = r.texture;
@@ -147,7 +148,7 @@ void CommandBatch::StartRun(const Record& r) {
 }
 
 int CommandBatch::UnitFor(const Record& r) {
-    if (!runs_.empty() && batching) {
+    if (!runs_.empty() && batching && !runs_.back().sealed) {
         Run& run = runs_.back();
         if (run.program == r.program && run.lines == r.lines && run.additive == r.additive) {
             if (r.program == ProgramKind::Flat) return 0;
@@ -198,14 +199,33 @@ void CommandBatch::EmitIndices(const Record& r, int unit) {
     run.maxVertex = std::max(run.maxVertex, r.first + r.count - 1);
 }
 
+bool CommandBatch::SameState(const Record& a, const Record& b) {
+    return a.program == b.program && a.lines == b.lines && a.additive == b.additive &&
+           a.wrap == b.wrap && a.texture == b.texture && a.bump == b.bump;
+}
+
 void CommandBatch::Draw(const std::vector<uint32_t>& order) {
     if (!programs_) return;
     runs_.clear();
     indices_.clear();
-    for (uint32_t position : order) {
-        const Record& r = records_[position];
-        if (r.count == 0) continue;
-        EmitIndices(r, UnitFor(r));
+    const size_t n = order.size();
+    for (size_t i = 0; i < n;) {
+        // Commands of one state in a row; a long stretch is drawn on its own with the
+        // one-texture program, which samples more cheaply than the unit programs.
+        const Record& first = records_[order[i]];
+        size_t end = i + 1;
+        uint32_t vertices = first.count;
+        while (end < n && SameState(records_[order[end]], first))
+            vertices += records_[order[end++]].count;
+        const bool alone = batching && vertices >= kAloneVertices;
+        if (alone) {
+            StartRun(first);
+            runs_.back().sealed = true;
+        }
+        for (; i < end; ++i) {
+            const Record& r = records_[order[i]];
+            if (r.count != 0) EmitIndices(r, alone ? 0 : UnitFor(r));
+        }
     }
     for (size_t i = 0; i < runs_.size(); ++i) {
         const size_t end = i + 1 < runs_.size() ? runs_[i + 1].firstIndex : indices_.size();
@@ -213,8 +233,9 @@ void CommandBatch::Draw(const std::vector<uint32_t>& order) {
     }
     if (runs_.empty()) return;
     Upload();
-    for (const Run& run : runs_)
-        DrawRun(run);
+    for (const Run& run : runs_) {
+        if (run.indexCount != 0) DrawRun(run);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     records_.clear();
 }

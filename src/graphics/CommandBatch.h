@@ -57,9 +57,13 @@ private:
         bool wrap[kMaxBatchUnits];
         GLuint bump;
         uint32_t firstIndex, indexCount, minVertex, maxVertex;
+        bool sealed;  // takes no more commands
     };
+    // Vertices of one state in a row that are worth a draw call of their own.
+    static constexpr uint32_t kAloneVertices = 256;
 
     static Stream StreamOf(ProgramKind program);
+    static bool SameState(const Record& a, const Record& b);
     int UnitFor(const Record& r);
     void StartRun(const Record& r);
     void EmitIndices(const Record& r, int unit);
