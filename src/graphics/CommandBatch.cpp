@@ -37,10 +37,11 @@ void UploadStream(GLuint buffer, const std::vector<V>& vertices) {
 void CommandBatch::BeginFrame(const ShaderPrograms& programs, GLuint programInUse) {
     programs_ = &programs;
     records_.clear();
-    plain_.clear();
-    tint_.clear();
-    flat_.clear();
-    bump_.clear();
+    plain_.queued.clear();
+    tint_.queued.clear();
+    flat_.queued.clear();
+    bump_.queued.clear();
+    lines_.queued.clear();
     // Whatever ran since the last frame (uploads, the editor's panels) may have left other
     // state, so the state the caches describe is set, not assumed.
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -78,14 +79,17 @@ void CommandBatch::UnbindTextures() {
 }
 
 void CommandBatch::ReleaseBuffers() {
-    for (GLuint& b : buffers_) {
-        if (b && glIsBuffer(b)) glDeleteBuffers(1, &b);
-        b = 0;
+    for (GLuint* b :
+         {&buffers_[0], &buffers_[1], &buffers_[2], &buffers_[3], &buffers_[4], &quadIndices_}) {
+        if (*b && glIsBuffer(*b)) glDeleteBuffers(1, b);
+        *b = 0;
     }
+    quadIndexCapacity_ = 0;
 }
 
-CommandBatch::Stream CommandBatch::StreamOf(ProgramKind program) {
-    switch (program) {
+CommandBatch::Stream CommandBatch::StreamOf(const Record& r) {
+    if (r.lines) return kLines;
+    switch (r.program) {
         case ProgramKind::Plain:
             return kPlain;
         case ProgramKind::Tint:
@@ -97,6 +101,33 @@ CommandBatch::Stream CommandBatch::StreamOf(ProgramKind program) {
     }
 }
 
+namespace {
+
+template <class V>
+void Queue(const DrawCommand& c, std::vector<V>& stream, uint32_t& first, uint32_t& count) {
+    first = static_cast<uint32_t>(stream.size());
+    AppendGeometry(c, stream);
+    count = static_cast<uint32_t>(stream.size()) - first;
+}
+
+// Copies a command's vertices to the end of the drawing-order stream.
+template <class V>
+void Copy(std::vector<V>& drawn, const std::vector<V>& queued, uint32_t first, uint32_t count) {
+    drawn.insert(drawn.end(), queued.begin() + first, queued.begin() + first + count);
+}
+
+template <class V>
+void CopyWithUnit(std::vector<V>& drawn, const std::vector<V>& queued, uint32_t first,
+                  uint32_t count, int unit) {
+    const size_t at = drawn.size();
+    Copy(drawn, queued, first, count);
+    const float u = static_cast<float>(unit);
+    for (size_t i = at; i < drawn.size(); ++i)
+        drawn[i].unit = u;
+}
+
+}  // namespace
+
 void CommandBatch::Add(const DrawCommand& c) {
     Record r;
     r.program = ProgramFor(c);
@@ -105,26 +136,21 @@ void CommandBatch::Add(const DrawCommand& c) {
     r.wrap = c.wrap;
     r.texture = c.kind == kTexturedQuad ? c.texture : 0;
     r.bump = r.program == ProgramKind::Bump ? c.bumpTexture : 0;
-    switch (StreamOf(r.program)) {
+    switch (StreamOf(r)) {
         case kPlain:
-            r.first = static_cast<uint32_t>(plain_.size());
-            AppendGeometry(c, plain_);
-            r.count = static_cast<uint32_t>(plain_.size()) - r.first;
+            Queue(c, plain_.queued, r.first, r.count);
             break;
         case kTint:
-            r.first = static_cast<uint32_t>(tint_.size());
-            AppendGeometry(c, tint_);
-            r.count = static_cast<uint32_t>(tint_.size()) - r.first;
+            Queue(c, tint_.queued, r.first, r.count);
             break;
         case kBump:
-            r.first = static_cast<uint32_t>(bump_.size());
-            AppendGeometry(c, bump_);
-            r.count = static_cast<uint32_t>(bump_.size()) - r.first;
+            Queue(c, bump_.queued, r.first, r.count);
+            break;
+        case kLines:
+            Queue(c, lines_.queued, r.first, r.count);
             break;
         default:
-            r.first = static_cast<uint32_t>(flat_.size());
-            AppendGeometry(c, flat_);
-            r.count = static_cast<uint32_t>(flat_.size()) - r.first;
+            Queue(c, flat_.queued, r.first, r.count);
             break;
     }
     records_.push_back(r);
@@ -132,11 +158,27 @@ void CommandBatch::Add(const DrawCommand& c) {
 
 void CommandBatch::StartRun(const Record& r) {
     Run run{};
+    run.stream = StreamOf(r);
+    switch (run.stream) {
+        case kPlain:
+            run.first = static_cast<uint32_t>(plain_.drawn.size());
+            break;
+        case kTint:
+            run.first = static_cast<uint32_t>(tint_.drawn.size());
+            break;
+        case kBump:
+            run.first = static_cast<uint32_t>(bump_.drawn.size());
+            break;
+        case kLines:
+            run.first = static_cast<uint32_t>(lines_.drawn.size());
+            break;
+        default:
+            run.first = static_cast<uint32_t>(flat_.drawn.size());
+            break;
+    }
     run.program = r.program;
     run.lines = r.lines;
     run.additive = r.additive;
-    run.firstIndex = static_cast<uint32_t>(indices_.size());
-    run.minVertex = r.first;
     run.sealed = !batching;
     if (r.program != ProgramKind::Flat) {
         run.textures = 1;
@@ -176,27 +218,25 @@ int CommandBatch::UnitFor(const Record& r) {
     return 0;
 }
 
-void CommandBatch::EmitIndices(const Record& r, int unit) {
-    if (r.lines) {
-        for (uint32_t i = 0; i < r.count; ++i)
-            indices_.push_back(r.first + i);
-    } else {
-        for (uint32_t q = r.first; q < r.first + r.count; q += 4) {
-            const uint32_t quad[6] = {q, q + 1, q + 2, q, q + 2, q + 3};
-            indices_.insert(indices_.end(), quad, quad + 6);
-        }
+void CommandBatch::Place(const Record& r, int unit) {
+    switch (StreamOf(r)) {
+        case kPlain:
+            CopyWithUnit(plain_.drawn, plain_.queued, r.first, r.count, unit);
+            break;
+        case kTint:
+            CopyWithUnit(tint_.drawn, tint_.queued, r.first, r.count, unit);
+            break;
+        case kBump:
+            Copy(bump_.drawn, bump_.queued, r.first, r.count);
+            break;
+        case kLines:
+            Copy(lines_.drawn, lines_.queued, r.first, r.count);
+            break;
+        default:
+            Copy(flat_.drawn, flat_.queued, r.first, r.count);
+            break;
     }
-    const float u = static_cast<float>(unit);
-    if (r.program == ProgramKind::Plain) {
-        for (uint32_t i = r.first; i < r.first + r.count; ++i)
-            plain_[i].unit = u;
-    } else if (r.program == ProgramKind::Tint) {
-        for (uint32_t i = r.first; i < r.first + r.count; ++i)
-            tint_[i].unit = u;
-    }
-    Run& run = runs_.back();
-    run.minVertex = std::min(run.minVertex, r.first);
-    run.maxVertex = std::max(run.maxVertex, r.first + r.count - 1);
+    runs_.back().count += r.count;
 }
 
 bool CommandBatch::SameState(const Record& a, const Record& b) {
@@ -207,7 +247,11 @@ bool CommandBatch::SameState(const Record& a, const Record& b) {
 void CommandBatch::Draw(const std::vector<uint32_t>& order) {
     if (!programs_) return;
     runs_.clear();
-    indices_.clear();
+    plain_.drawn.clear();
+    tint_.drawn.clear();
+    flat_.drawn.clear();
+    bump_.drawn.clear();
+    lines_.drawn.clear();
     const size_t n = order.size();
     for (size_t i = 0; i < n;) {
         // Commands of one state in a row; a long stretch is drawn on its own with the
@@ -224,28 +268,50 @@ void CommandBatch::Draw(const std::vector<uint32_t>& order) {
         }
         for (; i < end; ++i) {
             const Record& r = records_[order[i]];
-            if (r.count != 0) EmitIndices(r, alone ? 0 : UnitFor(r));
+            if (r.count != 0) Place(r, alone ? 0 : UnitFor(r));
         }
     }
-    for (size_t i = 0; i < runs_.size(); ++i) {
-        const size_t end = i + 1 < runs_.size() ? runs_[i + 1].firstIndex : indices_.size();
-        runs_[i].indexCount = static_cast<uint32_t>(end) - runs_[i].firstIndex;
-    }
+    records_.clear();
     if (runs_.empty()) return;
     Upload();
     for (const Run& run : runs_) {
-        if (run.indexCount != 0) DrawRun(run);
+        if (run.count != 0) DrawRun(run);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    records_.clear();
+    // Client-side index arrays elsewhere (the editor's panels) need the element buffer unbound.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void CommandBatch::Upload() {
     if (buffers_[0] == 0) glGenBuffers(kStreams, buffers_);
-    UploadStream(buffers_[kPlain], plain_);
-    UploadStream(buffers_[kTint], tint_);
-    UploadStream(buffers_[kFlat], flat_);
-    UploadStream(buffers_[kBump], bump_);
+    UploadStream(buffers_[kPlain], plain_.drawn);
+    UploadStream(buffers_[kTint], tint_.drawn);
+    UploadStream(buffers_[kFlat], flat_.drawn);
+    UploadStream(buffers_[kBump], bump_.drawn);
+    UploadStream(buffers_[kLines], lines_.drawn);
+    uint32_t quads = 0;
+    for (const Run& run : runs_) {
+        if (!run.lines) quads = std::max(quads, (run.first + run.count) / 4);
+    }
+    QuadPattern(quads);
+}
+
+void CommandBatch::QuadPattern(uint32_t quads) {
+    if (quadIndices_ == 0) glGenBuffers(1, &quadIndices_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
+    if (quads <= quadIndexCapacity_) return;
+    // The same pattern serves every frame; it only grows.
+    const uint32_t capacity = std::max(quads, quadIndexCapacity_ * 2);
+    std::vector<uint32_t> pattern(static_cast<size_t>(capacity) * 6);
+    for (uint32_t q = 0; q < capacity; ++q) {
+        const uint32_t v = 4 * q;
+        const uint32_t quad[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
+        std::copy(quad, quad + 6, pattern.begin() + 6 * static_cast<size_t>(q));
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(pattern.size() * sizeof(uint32_t)), pattern.data(),
+                 GL_STATIC_DRAW);
+    quadIndexCapacity_ = capacity;
 }
 
 GLuint CommandBatch::ProgramName(const Run& run) const {
@@ -304,9 +370,8 @@ void CommandBatch::Point(const Run& run) {
     const bool units = run.textures > 1;
     glEnableClientState(GL_VERTEX_ARRAY);
     glClientActiveTexture(GL_TEXTURE0);
-    const Stream stream = StreamOf(run.program);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers_[stream]);
-    switch (stream) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffers_[run.stream]);
+    switch (run.stream) {
         case kPlain: {
             constexpr GLsizei s = sizeof(PlainVertex);
             glVertexPointer(2, GL_FLOAT, s, At(offsetof(PlainVertex, x)));
@@ -352,9 +417,14 @@ void CommandBatch::Point(const Run& run) {
 void CommandBatch::DrawRun(const Run& run) {
     Apply(run);
     Point(run);
-    glDrawRangeElements(run.lines ? GL_LINES : GL_TRIANGLES, run.minVertex, run.maxVertex,
-                        static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
-                        indices_.data() + run.firstIndex);
+    if (run.lines) {
+        glDrawArrays(GL_LINES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    } else {
+        // Quads start on multiples of four vertices, so the pattern's indices line up.
+        glDrawRangeElements(GL_TRIANGLES, run.first, run.first + run.count - 1,
+                            static_cast<GLsizei>(run.count / 4 * 6), GL_UNSIGNED_INT,
+                            At(static_cast<size_t>(run.first) / 4 * 6 * sizeof(uint32_t)));
+    }
     ++drawCalls;
     const ShaderPrograms& p = *programs_;
     for (GLint location : {p.tintAlpha, p.tintUnitsAlpha, p.tintUnitsUnit, p.plainUnitsUnit,

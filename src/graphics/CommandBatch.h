@@ -1,10 +1,10 @@
 #pragma once
 // Draws a frame's commands in few draw calls. The commands are read once, in queue order,
-// into vertex streams (one lean layout per program); then, in drawing order, runs that share
-// program, blend mode and primitive become one draw call of indexed vertices, textures of a
-// run bound to several units with the unit chosen per vertex. The streams are uploaded once
-// a frame into buffers kept from frame to frame. GL state is changed only when a run needs
-// other state.
+// into vertex streams (one lean layout per program); then, in drawing order, their vertices
+// are copied into runs that share program, blend mode and primitive, each run one draw call,
+// the textures of a run bound to several units with the unit chosen per vertex. The streams
+// go into buffers kept from frame to frame, quads drawn through one fixed index pattern. GL
+// state is changed only when a run needs other state.
 
 #include <GL/glew.h>
 
@@ -40,34 +40,36 @@ public:
     void ReleaseBuffers();
 
 private:
-    enum Stream : uint8_t { kPlain, kTint, kFlat, kBump, kStreams };
+    enum Stream : uint8_t { kPlain, kTint, kFlat, kBump, kLines, kStreams };
 
     // What drawing needs of one command, gathered when it is added.
     struct Record {
         ProgramKind program;
         bool lines, additive, wrap;
         GLuint texture, bump;
-        uint32_t first, count;  // vertices in the program's stream
+        uint32_t first, count;  // vertices in the stream, in queue order
     };
     struct Run {
+        Stream stream;
         ProgramKind program;
         bool lines, additive;
         int textures;  // units in use
         GLuint texture[kMaxBatchUnits];
         bool wrap[kMaxBatchUnits];
         GLuint bump;
-        uint32_t firstIndex, indexCount, minVertex, maxVertex;
-        bool sealed;  // takes no more commands
+        uint32_t first, count;  // vertices in the stream, in drawing order
+        bool sealed;            // takes no more commands
     };
     // Vertices of one state in a row that are worth a draw call of their own.
     static constexpr uint32_t kAloneVertices = 256;
 
-    static Stream StreamOf(ProgramKind program);
+    static Stream StreamOf(const Record& r);
     static bool SameState(const Record& a, const Record& b);
     int UnitFor(const Record& r);
     void StartRun(const Record& r);
-    void EmitIndices(const Record& r, int unit);
+    void Place(const Record& r, int unit);
     void Upload();
+    void QuadPattern(uint32_t quads);
     GLuint ProgramName(const Run& run) const;
     void Apply(const Run& run);
     void BindTexture(int unit, GLuint texture, bool wrap);
@@ -76,13 +78,20 @@ private:
 
     const ShaderPrograms* programs_ = nullptr;
     std::vector<Record> records_;
-    std::vector<PlainVertex> plain_;
-    std::vector<TintVertex> tint_;
-    std::vector<FlatVertex> flat_;
-    std::vector<BumpVertex> bump_;
-    std::vector<uint32_t> indices_;
+    // Each stream in queue order, then in drawing order.
+    template <class V>
+    struct Streams {
+        std::vector<V> queued, drawn;
+    };
+    Streams<PlainVertex> plain_;
+    Streams<TintVertex> tint_;
+    Streams<FlatVertex> flat_;
+    Streams<BumpVertex> bump_;
+    Streams<FlatVertex> lines_;
     std::vector<Run> runs_;
     GLuint buffers_[kStreams] = {};
+    GLuint quadIndices_ = 0;          // 0 1 2 0 2 3, 4 5 6 4 6 7, ...
+    uint32_t quadIndexCapacity_ = 0;  // quads
     int blendMode_ = 1;  // 1 premultiplied (one, one minus source alpha), 0 additive (one, one)
     GLuint programInUse_ = 0;
     GLuint bound_[kMaxBatchUnits] = {};  // 2-D texture on each unit
