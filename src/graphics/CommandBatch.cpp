@@ -360,6 +360,17 @@ void CommandBatch::Apply(const Run& run) {
             bound_[1] = run.bump;
         }
     }
+    // Every sampler of the unit programs gets a texture: with an empty unit among them, llvmpipe
+    // filters the others a little differently from the one-texture programs.
+    if (run.textures > 1) {
+        for (int unit = kMaxBatchUnits - 1; unit >= run.textures; --unit) {
+            if (bound_[unit] != run.texture[0]) {
+                glActiveTexture(GL_TEXTURE0 + unit);
+                glBindTexture(GL_TEXTURE_2D, run.texture[0]);
+                bound_[unit] = run.texture[0];
+            }
+        }
+    }
     // Unit 0 last, so that it is the active unit afterwards.
     for (int unit = run.textures - 1; unit >= 0; --unit)
         BindTexture(unit, run.texture[unit], run.wrap[unit]);

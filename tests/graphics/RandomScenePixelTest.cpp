@@ -161,6 +161,8 @@ TEST_F(RandomScene, DepthsWithTiesAndNaNsDrawAsBefore) {
     CompareWithGolden("random-scene-ties.rgba", batched);
     graphics.batching = false;
     EXPECT_TRUE(batched == DrawScene()) << "one draw call per command draws otherwise";
+    graphics.batching = true;
+    EXPECT_TRUE(batched == DrawScene()) << "a later frame draws otherwise than the first";
 }
 
 TEST_F(RandomScene, UniqueDepthsDrawAsBefore) {
@@ -173,4 +175,6 @@ TEST_F(RandomScene, UniqueDepthsDrawAsBefore) {
     EXPECT_TRUE(batched == DrawScene()) << "units chosen by branches draw otherwise";
     graphics.batching = false;
     EXPECT_TRUE(batched == DrawScene()) << "one draw call per command draws otherwise";
+    graphics.batching = true;
+    EXPECT_TRUE(batched == DrawScene()) << "a later frame draws otherwise than the first";
 }
