@@ -15,10 +15,12 @@ class Physical;
 
 class Physics {
 public:
-    // False tests every pair of bodies, as the broad phase must match (for comparison).
+    // False tests every pair of bodies, which the broad phase must match (for comparison).
     bool broadPhase = true;
 
-    // One fixed step: forces, movement, then contact tests between every pair of bodies.
+    // One fixed step: forces, movement, then contact tests. Every pair is tested as if all
+    // were, in the same order; the broad phase only skips pairs that can't produce a message
+    // (apart, and not in contact before).
     void Update();
 
     // Tells `told` about `other`: updates told's contact set and posts ContactBegin,
