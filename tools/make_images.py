@@ -146,6 +146,69 @@ def player():
     return image
 
 
+def ellipse(image, cx, cy, rx, ry, inner, outer):
+    """A shaded ellipse with a soft rim (an eye that can close)."""
+    if rx <= 0 or ry <= 0:
+        return
+    for y in range(int(cy - ry) - 1, int(cy + ry) + 2):
+        for x in range(int(cx - rx) - 1, int(cx + rx) + 2):
+            dx, dy = (x + 0.5 - cx) / rx, (y + 0.5 - cy) / ry
+            d = math.hypot(dx, dy)
+            if d <= 1:
+                edge = min(1.0, (1 - d) * min(rx, ry) * 1.5)
+                image.blend(x, y, lerp(inner, outer, d * d) + [255 * edge])
+
+
+def sheet(frames, columns, rows, cell=64):
+    """Frames laid out row by row from the top left, as the animation numbers its cells."""
+    out = Image(cell * columns, cell * rows)
+    for index, frame in enumerate(frames):
+        ox, oy = (index % columns) * cell, (index // columns) * cell
+        for y in range(cell):
+            start = y * cell * 4
+            row = frame.pixels[start:start + cell * 4]
+            at = ((oy + y) * out.width + ox) * 4
+            out.pixels[at:at + cell * 4] = row
+    return out
+
+
+# Sixteen frames: a slow breath over the first twelve, then a blink (half, shut, half, open).
+BREATH_FRAMES = 12
+EYE_OPENNESS = [1.0] * BREATH_FRAMES + [0.45, 0.08, 0.45, 1.0]
+
+
+def breath(index):
+    """-1 to 1 over the breathing frames; the blink frames hold the resting size."""
+    return math.sin(2 * math.pi * index / BREATH_FRAMES) if index < BREATH_FRAMES else 0.0
+
+
+def glimmet_frame(index):
+    image = Image(64, 64)
+    swell = 1 + 0.07 * breath(index)
+    disc(image, 32, 32, 20 * swell, (255, 255, 200), (150, 230, 60), glow=0.55)
+    open_ = EYE_OPENNESS[index]
+    for ex in (25, 39):
+        ellipse(image, ex, 29, 3, max(3 * open_, 0.9), (40, 40, 30), (20, 20, 20))
+    return image
+
+
+def player_frame(index):
+    image = Image(64, 64)
+    swell = 1 + 0.04 * breath(index)
+    lift = -1.0 * breath(index)
+    disc(image, 32, 34 + lift, 24 * swell, (190, 170, 255), (70, 50, 170))
+    open_ = EYE_OPENNESS[index]
+    for ex in (24, 40):
+        ellipse(image, ex, 30 + lift, 5, 5 * open_, (255, 255, 255), (220, 220, 240))
+        if open_ > 0.3:
+            ellipse(image, ex + 1, 31 + lift, 2.2, 2.2 * min(1.0, open_ * 1.5), (20, 20, 40),
+                    (10, 10, 30))
+        else:
+            # A shut eye is a dark lid line.
+            ellipse(image, ex, 30 + lift, 5, 1.1, (60, 40, 130), (40, 25, 100))
+    return image
+
+
 def sky(top, bottom, hills):
     image = Image(256, 256)
     for y in range(256):
@@ -178,6 +241,8 @@ def main():
         "Font.png": font_sheet(),
         "Glimmet.png": glimmet(),
         "Player.png": player(),
+        "GlimmetSheet.png": sheet([glimmet_frame(i) for i in range(16)], 4, 4),
+        "PlayerSheet.png": sheet([player_frame(i) for i in range(16)], 4, 4),
         "Background1.png": sky((40, 60, 130), (230, 160, 120),
                                [(180, 12, 2, 0.1, (60, 90, 70)), (215, 8, 3, 0.6, (35, 60, 45))]),
         "Background2.png": sky((20, 20, 50), (90, 60, 120),

@@ -4,6 +4,7 @@
 
 #include <GL/glew.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -25,7 +26,9 @@ class Graphics {
 public:
     std::vector<DrawCommand*> queue;  // filled during the draw phase, emptied after each frame
     bool debugDraw = false;
-    int activeCamera = 0;        // object id of the camera the frame is drawn through, 0 for none
+    // Object id of the camera the frame is drawn through, 0 for none. A camera read on the
+    // loader thread claims it while the main thread draws.
+    std::atomic<int> activeCamera{0};
     std::string graphicsFolder;  // prefix of every image file name
     float fadeLevel = 0;         // 0 none; 1 black (a room jump sets it), fading by 0.5 a second
     int debugCurveSegments = 1;  // segments of DrawDebugCurve

@@ -6,35 +6,17 @@
 #include "engine/Spacial.h"
 #include "engine/XmlProperties.h"
 #include "graphics/Graphics.h"
+#include "visuals/PropertyLoop.h"
 #include "visuals/TextureIds.h"
 
-using Orvane::IsSkippable;
-using Orvane::PropertyKey;
 using Orvane::ReadBool;
 using Orvane::ReadFloat;
 using Orvane::ReadInt;
 using Orvane::ReadPoint;
 using Orvane::ReadText;
 
-namespace {
-
-template <class F>
-void ForEachProperty(rapidxml::xml_node<>* element, F f) {
-    if (!element) return;
-    for (auto* p = element->first_node(); p; p = p->next_sibling()) {
-        if (p->type() == rapidxml::node_element && !IsSkippable(p)) f(PropertyKey(p), p);
-    }
-}
-
-// Whole-number coordinates read as integers, so "1e10" is 1 and no float is cast out of range.
-void ReadIntPoint(rapidxml::xml_node<>* node, int& x, int& y) {
-    ForEachProperty(node, [&](const std::string& key, rapidxml::xml_node<>* p) {
-        if (key == "x") x = ReadInt(p);
-        if (key == "y") y = ReadInt(p);
-    });
-}
-
-}  // namespace
+using Orvane::ForEachElementProperty;
+using Orvane::ReadIntPoint;
 
 void PlaceBySpacial(DrawCommand& c, const SpacialTransform& t) {
     c.x = t.x;
@@ -64,7 +46,7 @@ Sprite::Sprite() {
 }
 
 void Sprite::Read(rapidxml::xml_node<>* element) {
-    ForEachProperty(element, [this](const std::string& key, rapidxml::xml_node<>* p) {
+    ForEachElementProperty(element, [this](const std::string& key, rapidxml::xml_node<>* p) {
         if (key == "texture") {
             ReadTexture(p);
         } else if (key == "color") {
@@ -91,7 +73,7 @@ void Sprite::Read(rapidxml::xml_node<>* element) {
 }
 
 void Sprite::ReadTexture(rapidxml::xml_node<>* texture) {
-    ForEachProperty(texture, [this](const std::string& key, rapidxml::xml_node<>* p) {
+    ForEachElementProperty(texture, [this](const std::string& key, rapidxml::xml_node<>* p) {
         if (key == "image") {
             textureId = Orvane::LoadTexture(ReadText(p));
             hasTexture = true;
@@ -116,7 +98,7 @@ void Sprite::ReadTexture(rapidxml::xml_node<>* texture) {
 }
 
 void Sprite::ReadColor(rapidxml::xml_node<>* color) {
-    ForEachProperty(color, [this](const std::string& key, rapidxml::xml_node<>* p) {
+    ForEachElementProperty(color, [this](const std::string& key, rapidxml::xml_node<>* p) {
         if (key == "red") command.red = ReadFloat(p);
         if (key == "green") command.green = ReadFloat(p);
         if (key == "blue") command.blue = ReadFloat(p);

@@ -5,13 +5,19 @@
 #include <SDL/SDL_image.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <tuple>
 
 #include "../engine/WindowDisplayHold.h"
 #include "../graphics/GLTestWindow.h"
 #include "VisualFixture.h"
+#include "engine/Dostep.h"
+#include "engine/FrameClock.h"
 #include "engine/ObjectManager.h"
+#include "visuals/ImageAttachList.h"
+#include "visuals/MultipartAnimation.h"
+#include "visuals/Particles.h"
 #include "visuals/Text.h"
 
 // Windows open and close many times in one process: hold the display and the GL driver.
@@ -149,4 +155,97 @@ TEST_F(ShippedData, RoomOfSpritesAndTextIsDrawnLetterboxed) {
             std::fclose(f);
         }
     }
+}
+
+TEST_F(ShippedData, GlimmetsGlowAndSparkle) {
+    std::srand(7);
+    ImageFiles files(graphics);
+    Orvane::SetTextureSource(&files);
+    Orvane::Object& background = Place("Background.xml", 0, 0);
+    const int x = 700 - 60, y = 152 + static_cast<int>(350 * 720 / 1024.0f);
+    background.Draw();
+    graphics.DrawFrame();
+    const glt::Rgb sky = Pixel(x, y);
+
+    Orvane::Object& glimmet = Place("Glimmet.xml", 700, 350);
+    for (const char* type : {"ImageAttachList", "RotateImageAttach", "Particles"}) {
+        ASSERT_NE(nullptr, glimmet.GetComponent(type)) << type;
+        glimmet.GetComponent(type)->Start();
+    }
+    auto* list = glimmet.GetComponentAs<ImageAttachList>("ImageAttachList");
+    ASSERT_NE(nullptr, list->Find("glow"));
+    EXPECT_NE(0u, files.GLName(list->Find("glow")->sprite.textureId)) << "glow image did not load";
+    auto* particles = glimmet.GetComponentAs<Particles>("Particles");
+    const Emittor* sparkle = particles->GetEmittor(particles->FindEmittor("sparkle"));
+    ASSERT_NE(nullptr, sparkle);
+    EXPECT_NE(0u, files.GLName(sparkle->textureId)) << "particle image did not load";
+    for (int i = 0; i < 120; ++i) {
+        glimmet.GetComponent("RotateImageAttach")->Update();
+        particles->Update();
+    }
+    EXPECT_GT(sparkle->LiveCount(), 3);
+
+    background.Draw();
+    glimmet.Draw();
+    graphics.DrawFrame();
+    const glt::Rgb lit = Pixel(x, y);
+    EXPECT_GT(lit.r + lit.g, sky.r + sky.g + 15) << "no glow beside the Glimmet: " << lit;
+}
+
+TEST_F(ShippedData, TheSproutLoadsCleanlyAndSways) {
+    ImageFiles files(graphics);
+    Orvane::SetTextureSource(&files);
+    Orvane::DostepSequencer sequencer;
+    Orvane::FrameClock clock;
+    Orvane::gSequencer = &sequencer;
+    Orvane::gFrameClock = &clock;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Orvane::Object& o = Place("Sprout.xml", 640, 900);
+    o.Start();
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+
+    auto* mpa = o.GetComponentAs<MultipartAnimation>("MultipartAnimation");
+    ASSERT_NE(nullptr, mpa);
+    ASSERT_EQ(7u, mpa->bones.size());
+    for (const auto& bone : mpa->bones) {
+        ImageAttach* image = mpa->images->Find(bone->name);
+        ASSERT_NE(nullptr, image) << bone->name;
+        EXPECT_NE(0u, files.GLName(image->sprite.textureId)) << bone->name << " image";
+        if (bone->name != "root") {
+            EXPECT_TRUE(bone->timeline) << bone->name;
+        }
+    }
+    for (const char* part : {"MPA/sprout_head_blink.png", "MPA/sprout_leaf_right.png"})
+        EXPECT_NE(0u, files.GLName(files.ids.at(part))) << part;
+
+    // The face, 10 units above the head's centre, shows pale yellow.
+    auto face = [&] {
+        const ::Sprite& head = mpa->images->Find("head")->sprite;
+        return Pixel(static_cast<int>(640 + head.localX),
+                     152 + static_cast<int>((900 + head.localY - 10) * 720 / 1024.0f));
+    };
+    graphics.queue.clear();
+    o.Draw();
+    graphics.DrawFrame();
+    const float startX = mpa->images->Find("head")->sprite.localX;
+    EXPECT_LT(mpa->images->Find("head")->sprite.localY, -150);  // standing up
+    glt::Rgb c = face();
+    EXPECT_TRUE(c.r > 200 && c.g > 170 && c.b < 190) << c;
+
+    for (int i = 0; i < 120; ++i) {  // two seconds: from one end of the swing to the other
+        sequencer.Update();
+        o.Update();
+    }
+    graphics.queue.clear();
+    o.Draw();
+    graphics.DrawFrame();
+    EXPECT_GT(std::abs(mpa->images->Find("head")->sprite.localX - startX), 20);
+    c = face();
+    EXPECT_TRUE(c.r > 200 && c.g > 170 && c.b < 190) << c;
+
+    live.clear();
+    Orvane::gSequencer = nullptr;
+    Orvane::gFrameClock = nullptr;
 }

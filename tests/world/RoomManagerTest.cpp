@@ -500,8 +500,8 @@ TEST_F(RoomsTest, ShippedWorldStartsInRoom1AndTheNextRoomKeyReachesRoom2) {
     EXPECT_EQ(rooms.CurrentRoomName(), "Room1");
     ASSERT_EQ(rooms.rooms.size(), 2u);
     EXPECT_EQ(rooms.CurrentRoomProperties().boundRight, 1920);
-    // Until a camera follows the player, the shipped rooms share one place on screen.
-    EXPECT_EQ(rooms.rooms[1].properties.originX, 0);
+    // The rooms lie side by side; the camera glides from one into the next.
+    EXPECT_EQ(rooms.rooms[1].properties.originX, 1920);
     EXPECT_NE(objects.FindByName("player"), nullptr);
     EXPECT_NE(objects.FindByName("glimmet1_1"), nullptr);
 
@@ -509,7 +509,7 @@ TEST_F(RoomsTest, ShippedWorldStartsInRoom1AndTheNextRoomKeyReachesRoom2) {
     rooms.PerFrame();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(rooms.CurrentRoomName(), "Room2");
-    EXPECT_EQ(rooms.CurrentRoomProperties().originX, 0);
+    EXPECT_EQ(rooms.CurrentRoomProperties().originX, 1920);
     EXPECT_NE(objects.FindByName("glimmet2_2"), nullptr);
     EXPECT_EQ(objects.FindByName("glimmet1_1"), nullptr);
 }

@@ -1,0 +1,218 @@
+#include "visuals/AnimationFile.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "visuals/JsonFile.h"
+
+using Orvane::JsonFile;
+using Orvane::MemberName;
+using Orvane::StringOf;
+
+namespace {
+
+// Complaint lines of the reader go to standard output, one flushed line each.
+void Say(const std::string& line) {
+    std::cout << line << std::endl;
+}
+
+// The first four elements of a curve array as numbers; false (reported) when it has fewer
+// than four or one of them is not a number.
+bool CurveNumbers(const JsonFile& file, const rapidjson::Value& array, const std::string& key,
+                  float (&out)[4]) {
+    if (array.Size() < 4) {
+        file.Complain(key, "has " + std::to_string(array.Size()) +
+                               " elements, fewer than the four of a curve; ignored");
+        return false;
+    }
+    float numbers[4];
+    for (rapidjson::SizeType i = 0; i < 4; ++i) {
+        if (!file.Number(array[i], key + "[" + std::to_string(i) + "]", numbers[i])) return false;
+    }
+    std::copy(numbers, numbers + 4, out);
+    return true;
+}
+
+// "curve" of a translate or rotate key: four control points, or "stepped" for no change.
+void ReadCurve(const JsonFile& file, const rapidjson::Value& value, const std::string& key,
+               const char* track, KeyCurve& curve) {
+    if (value.IsArray()) {
+        float n[4];
+        if (CurveNumbers(file, value, key, n)) curve = KeyCurve{n[0], n[1], n[2], n[3]};
+    } else if (value.IsString()) {
+        const std::string text = StringOf(value);
+        if (text != "stepped")
+            Say(std::string("Unknown curve type in anim ") + track + ": " + text);
+    } else {
+        file.Complain(key, "is neither an array nor a string; ignored");
+    }
+}
+
+// Calls read(member name, value, key path) for every member of every key object of the
+// track, then add() once per key; the running values live in the caller.
+template <class ReadMember, class AddKey>
+void ForEachKey(const JsonFile& file, const rapidjson::Value& track, const std::string& where,
+                ReadMember read, AddKey add) {
+    for (rapidjson::SizeType i = 0; i < track.Size(); ++i) {
+        const std::string place = where + "[" + std::to_string(i) + "]";
+        if (!file.IsObject(track[i], place)) continue;
+        for (const auto& member : track[i].GetObject()) {
+            const std::string name = MemberName(member.name);
+            read(name, member.value, place + "." + name);
+        }
+        add();
+    }
+}
+
+void ReadTranslate(const JsonFile& file, const rapidjson::Value& track, const std::string& where,
+                   std::vector<TranslateKey>& keys) {
+    TranslateKey running;
+    ForEachKey(
+        file, track, where,
+        [&](const std::string& name, const rapidjson::Value& value, const std::string& key) {
+            if (name == "time") {
+                file.Number(value, key, running.time);
+            } else if (name == "x") {
+                file.Number(value, key, running.x);
+            } else if (name == "y") {
+                file.Number(value, key, running.y);
+            } else if (name == "curve") {
+                ReadCurve(file, value, key, "translate", running.curve);
+            } else {
+                Say("Unhandled parameter in anim translate: " + name);
+            }
+        },
+        [&] { keys.push_back(running); });
+}
+
+void ReadRotate(const JsonFile& file, const rapidjson::Value& track, const std::string& where,
+                std::vector<RotateKey>& keys) {
+    RotateKey running;
+    ForEachKey(
+        file, track, where,
+        [&](const std::string& name, const rapidjson::Value& value, const std::string& key) {
+            if (name == "time") {
+                file.Number(value, key, running.time);
+            } else if (name == "angle") {
+                file.Number(value, key, running.angle);
+            } else if (name == "curve") {
+                ReadCurve(file, value, key, "rotate", running.curve);
+            }
+        },
+        [&] { keys.push_back(running); });
+}
+
+void ReadScale(const JsonFile& file, const rapidjson::Value& track, const std::string& where,
+               std::vector<ScaleKey>& keys) {
+    ScaleKey running;
+    ForEachKey(
+        file, track, where,
+        [&](const std::string& name, const rapidjson::Value& value, const std::string& key) {
+            if (name == "time") {
+                file.Number(value, key, running.time);
+            } else if (name == "x") {
+                file.Number(value, key, running.x);
+            } else if (name == "y") {
+                file.Number(value, key, running.y);
+            } else if (name == "curve") {
+                // Scale curves are not played; the reader shows what it skipped.
+                if (value.IsArray()) {
+                    float n[4];
+                    if (CurveNumbers(file, value, key, n))
+                        std::cout << n[0] << ", " << n[1] << ", " << n[2] << ", " << n[3]
+                                  << " scale curve" << std::endl;
+                } else if (value.IsString()) {
+                    const std::string text = StringOf(value);
+                    if (text != "stepped") Say("Unknown curve type in anim scale: " + text);
+                } else {
+                    file.Complain(key, "is neither an array nor a string; ignored");
+                }
+            }
+        },
+        [&] { keys.push_back(running); });
+}
+
+void ReadAttachments(const JsonFile& file, const rapidjson::Value& track, const std::string& where,
+                     std::vector<AttachmentKey>& keys) {
+    AttachmentKey running;
+    ForEachKey(
+        file, track, where,
+        [&](const std::string& name, const rapidjson::Value& value, const std::string& key) {
+            if (name == "time") {
+                file.Number(value, key, running.time);
+            } else if (name == "name") {
+                file.String(value, key, running.name);
+            } else {
+                Say("Unhandled parameter in anim slots: " + name);
+            }
+        },
+        [&] {
+            keys.push_back(running);
+            running.name.clear();  // the time carries over, the name does not
+        });
+}
+
+void ReadTracks(const JsonFile& file, const rapidjson::Value& tracks, const std::string& where,
+                BoneTimeline& timeline) {
+    for (const auto& member : tracks.GetObject()) {
+        const std::string name = MemberName(member.name);
+        if (name != "translate" && name != "rotate" && name != "scale") continue;
+        const std::string key = where + "." + name;
+        if (!file.IsArray(member.value, key)) continue;
+        if (name == "translate") ReadTranslate(file, member.value, key, timeline.translate);
+        if (name == "rotate") ReadRotate(file, member.value, key, timeline.rotate);
+        if (name == "scale") ReadScale(file, member.value, key, timeline.scale);
+    }
+}
+
+const rapidjson::Value* NamedMember(const rapidjson::Value& object, const std::string& name) {
+    rapidjson::Value key(rapidjson::StringRef(name.data(), name.size()));
+    auto member = object.FindMember(key);
+    return member == object.MemberEnd() ? nullptr : &member->value;
+}
+
+// The attachment track of the bone's first slot, when the file has one.
+void ReadSlotTrack(const JsonFile& file, const rapidjson::Value* slots, const Bone& bone,
+                   BoneTimeline& timeline) {
+    const BoneSlot* slot = bone.FirstSlot();
+    if (!slots || !slot) return;
+    const rapidjson::Value* entry = NamedMember(*slots, slot->name);
+    const std::string where = "slots." + slot->name;
+    if (!entry || !file.IsObject(*entry, where)) return;
+    if (const rapidjson::Value* track = file.Array(*entry, "attachment", where))
+        ReadAttachments(file, *track, where + ".attachment", timeline.attachment);
+}
+
+Bone* FindBone(std::vector<std::unique_ptr<Bone>>& bones, const std::string& name) {
+    for (auto& bone : bones) {
+        if (bone->name == name) return bone.get();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void ReadAnimationFile(const std::string& path, std::vector<std::unique_ptr<Bone>>& bones) {
+    JsonFile file("animation file");
+    if (!file.Load(path)) return;
+    const rapidjson::Value& root = file.Root();
+    const rapidjson::Value* animated = file.Object(root, "bones", "");
+    const rapidjson::Value* slots = file.Object(root, "slots", "");
+    if (!animated) return;
+
+    for (const auto& member : animated->GetObject()) {
+        const std::string name = MemberName(member.name);
+        const std::string where = "bones." + name;
+        if (!file.IsObject(member.value, where)) continue;
+        auto timeline = std::make_unique<BoneTimeline>();
+        ReadTracks(file, member.value, where, *timeline);
+        Bone* bone = FindBone(bones, name);
+        if (!bone) {
+            file.Complain(where, "names no bone of the skeleton; its tracks are dropped");
+            continue;
+        }
+        ReadSlotTrack(file, slots, *bone, *timeline);
+        SortKeys(*timeline);
+        bone->timeline = std::move(timeline);
+    }
+}
