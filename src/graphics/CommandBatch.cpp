@@ -23,15 +23,6 @@ void DisableAttribute(GLint location) {
     if (location >= 0) glDisableVertexAttribArray(static_cast<GLuint>(location));
 }
 
-template <class V>
-void UploadStream(GLuint buffer, const std::vector<V>& vertices) {
-    if (vertices.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    // A new store each frame, so the driver need not wait for the last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(V)),
-                 vertices.data(), GL_STREAM_DRAW);
-}
-
 }  // namespace
 
 void CommandBatch::BeginFrame(const ShaderPrograms& programs, GLuint programInUse) {
@@ -85,6 +76,7 @@ void CommandBatch::ReleaseBuffers() {
         *b = 0;
     }
     quadIndexCapacity_ = 0;
+    plain_.capacity = tint_.capacity = flat_.capacity = bump_.capacity = lines_.capacity = 0;
 }
 
 CommandBatch::Stream CommandBatch::StreamOf(const Record& r) {
@@ -112,18 +104,20 @@ void Queue(const DrawCommand& c, std::vector<V>& stream, uint32_t& first, uint32
 
 // Copies a command's vertices to the end of the drawing-order stream.
 template <class V>
-void Copy(std::vector<V>& drawn, const std::vector<V>& queued, uint32_t first, uint32_t count) {
-    drawn.insert(drawn.end(), queued.begin() + first, queued.begin() + first + count);
+V* Copy(V* drawn, uint32_t& count, const std::vector<V>& queued, uint32_t first, uint32_t n) {
+    V* at = drawn + count;
+    std::copy(queued.begin() + first, queued.begin() + first + n, at);
+    count += n;
+    return at;
 }
 
 template <class V>
-void CopyWithUnit(std::vector<V>& drawn, const std::vector<V>& queued, uint32_t first,
-                  uint32_t count, int unit) {
-    const size_t at = drawn.size();
-    Copy(drawn, queued, first, count);
+void CopyWithUnit(V* drawn, uint32_t& count, const std::vector<V>& queued, uint32_t first,
+                  uint32_t n, int unit) {
+    V* at = Copy(drawn, count, queued, first, n);
     const float u = static_cast<float>(unit);
-    for (size_t i = at; i < drawn.size(); ++i)
-        drawn[i].unit = u;
+    for (uint32_t i = 0; i < n; ++i)
+        at[i].unit = u;
 }
 
 }  // namespace
@@ -161,19 +155,19 @@ void CommandBatch::StartRun(const Record& r) {
     run.stream = StreamOf(r);
     switch (run.stream) {
         case kPlain:
-            run.first = static_cast<uint32_t>(plain_.drawn.size());
+            run.first = plain_.count;
             break;
         case kTint:
-            run.first = static_cast<uint32_t>(tint_.drawn.size());
+            run.first = tint_.count;
             break;
         case kBump:
-            run.first = static_cast<uint32_t>(bump_.drawn.size());
+            run.first = bump_.count;
             break;
         case kLines:
-            run.first = static_cast<uint32_t>(lines_.drawn.size());
+            run.first = lines_.count;
             break;
         default:
-            run.first = static_cast<uint32_t>(flat_.drawn.size());
+            run.first = flat_.count;
             break;
     }
     run.program = r.program;
@@ -199,41 +193,52 @@ int CommandBatch::UnitFor(const Record& r) {
                     return 0;
                 }
             } else {
+                // Neighbours often share their texture.
+                if (r.texture == lastTexture_ && lastUnit_ >= 0 && lastUnit_ < run.textures &&
+                    run.texture[lastUnit_] == r.texture && run.wrap[lastUnit_] == r.wrap) {
+                    return lastUnit_;
+                }
                 const int limit = programs_->units;
                 int unit = 0;
                 while (unit < run.textures && run.texture[unit] != r.texture)
                     ++unit;
                 // One texture has one wrap mode at a time.
-                if (unit < run.textures && run.wrap[unit] == r.wrap) return unit;
+                if (unit < run.textures && run.wrap[unit] == r.wrap) return Remember(r, unit);
                 if (unit == run.textures && unit < limit) {
                     run.texture[unit] = r.texture;
                     run.wrap[unit] = r.wrap;
                     ++run.textures;
-                    return unit;
+                    return Remember(r, unit);
                 }
             }
         }
     }
     StartRun(r);
-    return 0;
+    return Remember(r, 0);
+}
+
+int CommandBatch::Remember(const Record& r, int unit) {
+    lastTexture_ = r.texture;
+    lastUnit_ = unit;
+    return unit;
 }
 
 void CommandBatch::Place(const Record& r, int unit) {
     switch (StreamOf(r)) {
         case kPlain:
-            CopyWithUnit(plain_.drawn, plain_.queued, r.first, r.count, unit);
+            CopyWithUnit(plain_.drawn, plain_.count, plain_.queued, r.first, r.count, unit);
             break;
         case kTint:
-            CopyWithUnit(tint_.drawn, tint_.queued, r.first, r.count, unit);
+            CopyWithUnit(tint_.drawn, tint_.count, tint_.queued, r.first, r.count, unit);
             break;
         case kBump:
-            Copy(bump_.drawn, bump_.queued, r.first, r.count);
+            Copy(bump_.drawn, bump_.count, bump_.queued, r.first, r.count);
             break;
         case kLines:
-            Copy(lines_.drawn, lines_.queued, r.first, r.count);
+            Copy(lines_.drawn, lines_.count, lines_.queued, r.first, r.count);
             break;
         default:
-            Copy(flat_.drawn, flat_.queued, r.first, r.count);
+            Copy(flat_.drawn, flat_.count, flat_.queued, r.first, r.count);
             break;
     }
     runs_.back().count += r.count;
@@ -247,11 +252,8 @@ bool CommandBatch::SameState(const Record& a, const Record& b) {
 void CommandBatch::Draw(const std::vector<uint32_t>& order) {
     if (!programs_) return;
     runs_.clear();
-    plain_.drawn.clear();
-    tint_.drawn.clear();
-    flat_.drawn.clear();
-    bump_.drawn.clear();
-    lines_.drawn.clear();
+    lastUnit_ = -1;
+    MapStreams();
     const size_t n = order.size();
     for (size_t i = 0; i < n;) {
         // Commands of one state in a row; a long stretch is drawn on its own with the
@@ -272,8 +274,13 @@ void CommandBatch::Draw(const std::vector<uint32_t>& order) {
         }
     }
     records_.clear();
+    UnmapStreams();
     if (runs_.empty()) return;
-    Upload();
+    uint32_t quads = 0;
+    for (const Run& run : runs_) {
+        if (!run.lines) quads = std::max(quads, (run.first + run.count) / 4);
+    }
+    QuadPattern(quads);
     for (const Run& run : runs_) {
         if (run.count != 0) DrawRun(run);
     }
@@ -282,18 +289,65 @@ void CommandBatch::Draw(const std::vector<uint32_t>& order) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void CommandBatch::Upload() {
-    if (buffers_[0] == 0) glGenBuffers(kStreams, buffers_);
-    UploadStream(buffers_[kPlain], plain_.drawn);
-    UploadStream(buffers_[kTint], tint_.drawn);
-    UploadStream(buffers_[kFlat], flat_.drawn);
-    UploadStream(buffers_[kBump], bump_.drawn);
-    UploadStream(buffers_[kLines], lines_.drawn);
-    uint32_t quads = 0;
-    for (const Run& run : runs_) {
-        if (!run.lines) quads = std::max(quads, (run.first + run.count) / 4);
+template <class V>
+void CommandBatch::Map(Streams<V>& s, GLuint buffer) {
+    s.count = 0;
+    s.mapped = false;
+    s.drawn = nullptr;
+    if (s.queued.empty()) return;
+    const size_t bytes = s.queued.size() * sizeof(V);
+    if (GLEW_ARB_map_buffer_range) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        // The store only grows, so a frame of the usual size writes into the pages it had
+        // (a new store every frame costs the driver a fresh allocation).
+        if (bytes > s.capacity) {
+            s.capacity = std::max(bytes, 2 * s.capacity);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.capacity), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        s.drawn =
+            static_cast<V*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+                                             GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+        s.mapped = s.drawn != nullptr;
+        if (s.mapped) return;
     }
-    QuadPattern(quads);
+    s.unmapped.resize(s.queued.size());
+    s.drawn = s.unmapped.data();
+}
+
+template <class V>
+void CommandBatch::Unmap(Streams<V>& s, GLuint buffer) {
+    if (!s.drawn) return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (s.mapped) {
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+        const size_t bytes = s.count * sizeof(V);
+        if (bytes > s.capacity) {
+            s.capacity = bytes;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), s.drawn, GL_STREAM_DRAW);
+        } else {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), s.drawn);
+        }
+    }
+    s.drawn = nullptr;
+}
+
+void CommandBatch::MapStreams() {
+    if (buffers_[0] == 0) glGenBuffers(kStreams, buffers_);
+    Map(plain_, buffers_[kPlain]);
+    Map(tint_, buffers_[kTint]);
+    Map(flat_, buffers_[kFlat]);
+    Map(bump_, buffers_[kBump]);
+    Map(lines_, buffers_[kLines]);
+}
+
+void CommandBatch::UnmapStreams() {
+    Unmap(plain_, buffers_[kPlain]);
+    Unmap(tint_, buffers_[kTint]);
+    Unmap(flat_, buffers_[kFlat]);
+    Unmap(bump_, buffers_[kBump]);
+    Unmap(lines_, buffers_[kLines]);
 }
 
 void CommandBatch::QuadPattern(uint32_t quads) {

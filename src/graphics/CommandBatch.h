@@ -66,9 +66,11 @@ private:
     static Stream StreamOf(const Record& r);
     static bool SameState(const Record& a, const Record& b);
     int UnitFor(const Record& r);
+    int Remember(const Record& r, int unit);
     void StartRun(const Record& r);
     void Place(const Record& r, int unit);
-    void Upload();
+    void MapStreams();
+    void UnmapStreams();
     void QuadPattern(uint32_t quads);
     GLuint ProgramName(const Run& run) const;
     void Apply(const Run& run);
@@ -78,11 +80,21 @@ private:
 
     const ShaderPrograms* programs_ = nullptr;
     std::vector<Record> records_;
-    // Each stream in queue order, then in drawing order.
+    // Each stream in queue order, then in drawing order: written straight into the mapped
+    // buffer, or into `unmapped` when the driver can't map it.
     template <class V>
     struct Streams {
-        std::vector<V> queued, drawn;
+        std::vector<V> queued;
+        std::vector<V> unmapped;
+        V* drawn = nullptr;
+        uint32_t count = 0;  // written in drawing order
+        bool mapped = false;
+        size_t capacity = 0;  // bytes of the buffer's store
     };
+    template <class V>
+    static void Map(Streams<V>& s, GLuint buffer);
+    template <class V>
+    static void Unmap(Streams<V>& s, GLuint buffer);
     Streams<PlainVertex> plain_;
     Streams<TintVertex> tint_;
     Streams<FlatVertex> flat_;
@@ -92,6 +104,8 @@ private:
     GLuint buffers_[kStreams] = {};
     GLuint quadIndices_ = 0;          // 0 1 2 0 2 3, 4 5 6 4 6 7, ...
     uint32_t quadIndexCapacity_ = 0;  // quads
+    GLuint lastTexture_ = 0;          // the texture of the last command placed, and its unit
+    int lastUnit_ = -1;
     int blendMode_ = 1;  // 1 premultiplied (one, one minus source alpha), 0 additive (one, one)
     GLuint programInUse_ = 0;
     GLuint bound_[kMaxBatchUnits] = {};  // 2-D texture on each unit
