@@ -123,8 +123,10 @@ void main() {
 )";
 
 // The unit programs: the plain and tint formulas, the texture taken from the unit the vertex
-// names. Drivers that sample per fragment (llvmpipe) index a sampler array, which costs one
-// lookup; elsewhere a branch per unit, which costs nothing where the units of neighbouring
+// names. llvmpipe shades the pixels of each triangle apart from any other triangle's, so a
+// flat unit is the same across pixels shaded together and it may index a sampler array (one
+// lookup). Other drivers may shade pixels of several triangles together, where such an index
+// is not allowed: there a branch per unit, which costs little where the units of neighbouring
 // pixels agree, as they do within a sprite.
 struct UnitDialect {
     const char* header;
