@@ -143,8 +143,10 @@ const std::vector<uint32_t>& DrawOrder::Sorted() {
 
 void DrawOrder::Sort(std::vector<DrawCommand*>& queue) {
     Begin(queue.size());
-    for (const DrawCommand* c : queue)
-        Add(*c);
+    for (size_t i = 0; i < queue.size(); ++i) {
+        if (i + kPrefetchAhead < queue.size()) Prefetch(queue[i + kPrefetchAhead]);
+        Add(*queue[i]);
+    }
     const std::vector<uint32_t>& order = Sorted();
     std::vector<DrawCommand*> sorted(queue.size());
     for (size_t i = 0; i < order.size(); ++i)

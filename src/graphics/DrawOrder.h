@@ -12,6 +12,18 @@
 
 namespace Orvane {
 
+// Asks for a command's memory ahead of its use: queued commands lie scattered through the
+// heap, and the frame reads each one once.
+inline void Prefetch(const DrawCommand* c) {
+    const char* p = reinterpret_cast<const char*>(c);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + sizeof(DrawCommand) - 1);
+}
+
+// How far ahead of the command being read the next ones are asked for.
+constexpr size_t kPrefetchAhead = 16;
+
 class DrawOrder {
 public:
     // Starts a frame of up to `count` commands.

@@ -229,9 +229,10 @@ void Graphics::DrawQueue() {
     // Each command is read once, in queue order, for its sort key and its vertices; drawing
     // then works from those alone.
     order_.Begin(queue.size());
-    for (const DrawCommand* c : queue) {
-        order_.Add(*c);
-        batch_.Add(*c);
+    for (size_t i = 0; i < queue.size(); ++i) {
+        if (i + kPrefetchAhead < queue.size()) Prefetch(queue[i + kPrefetchAhead]);
+        order_.Add(*queue[i]);
+        batch_.Add(*queue[i]);
     }
     batch_.Draw(order_.Sorted());
     batch_.UnbindTextures();
