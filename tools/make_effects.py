@@ -112,9 +112,18 @@ def radial():
     return fill(128, shade)
 
 
+def heatmap_dot():
+    """A death marker of the heatmap view: a solid disc with a soft rim, coloured by the
+    viewer."""
+    def shade(u, v):
+        return WHITE + (255 * (1 - smooth(0.7, 1.0, math.hypot(u, v))),)
+    return fill(32, shade)
+
+
 def main():
     os.makedirs(GRAPHICS, exist_ok=True)
     images = {
+        "heatmap_dot.png": heatmap_dot(),
         "Dot.png": dot(),
         "Spark.png": spark(),
         "Glow.png": glow(),

@@ -1,6 +1,7 @@
 #include "audio/SoundBank.h"
 
 #include <cstdlib>
+#include <iostream>
 
 #include "audio/SoundSource.h"
 
@@ -127,8 +128,20 @@ void SoundBank::Register(const std::string& key, int count, bool loop, int loopS
     group.loop = loop;
     group.loopStart = loopStart;
     group.loopEnd = loopEnd;
-    for (int i = 1; i <= count; ++i)
-        group.AddVariant(VariantFileName(key, i, extension), *source);
+    if (count > kMaxVariants) {
+        std::cerr << "Sound " << key << ": a count of " << count << " is more than " << kMaxVariants
+                  << "; only " << kMaxVariants << " variants are looked for\n";
+        count = kMaxVariants;
+    }
+    for (int i = 1; i <= count; ++i) {
+        const std::string file = VariantFileName(key, i, extension);
+        group.AddVariant(file, *source);
+        if (i < count && !source->Exists(file)) {
+            std::cerr << "Sound " << key << ": " << file << " is missing; variants " << i + 1
+                      << " to " << count << " are not looked for\n";
+            break;
+        }
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     groups_.emplace(key, std::move(group));  // a registration that came first stays
 }

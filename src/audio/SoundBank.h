@@ -55,7 +55,11 @@ class SoundBank {
 public:
     static constexpr float kStepsPerSecond = 60.0f;
     static constexpr float kStopNow = 999999.0f;
+    // No effect has anywhere near this many variants; a larger count is a fault in the data.
+    static constexpr int kMaxVariants = 100;
 
+    // Variants are looked for from 1 up to count (at most kMaxVariants); a missing file ends
+    // the list (it stays in it, playing nothing).
     void Register(const std::string& key, int count, bool loop, int loopStart, int loopEnd,
                   const std::string& extension);
     void Play(const std::string& key, bool force);

@@ -1,5 +1,7 @@
 #include "audio/SoundSource.h"
 
+#include <filesystem>
+
 #include "audio/Audio.h"
 #include "world/RoomManager.h"
 
@@ -22,6 +24,15 @@ unsigned DirectSoundSource::Load(const std::string& name, bool stream, bool loop
     return it->second;
 }
 
+bool IsSoundFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+bool DirectSoundSource::Exists(const std::string& name) {
+    return IsSoundFile((gAudio ? gAudio->audioFolder : std::string()) + name);
+}
+
 SoundHandle DirectSoundSource::Get(unsigned id) {
     std::lock_guard<std::mutex> lock(mutex_);
     return id >= 1 && id <= sounds_.size() ? sounds_[id - 1] : SoundHandle{};
@@ -39,6 +50,10 @@ public:
     }
     SoundHandle Get(unsigned id) override {
         return gRoomManager ? gRoomManager->GetSound(id) : direct_.Get(id);
+    }
+    bool Exists(const std::string& name) override {
+        return gRoomManager ? IsSoundFile(gRoomManager->Resources().SoundPath(name))
+                            : direct_.Exists(name);
     }
 
 private:

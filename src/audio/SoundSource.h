@@ -17,6 +17,8 @@ public:
     // Id of the sound for a file in the audio folder; 0 when nothing can be loaded.
     virtual unsigned Load(const std::string& name, bool stream, bool loop) = 0;
     virtual SoundHandle Get(unsigned id) = 0;
+    // Whether the audio folder holds that file.
+    virtual bool Exists(const std::string& name) = 0;
 };
 
 // Creates sounds through gAudio and keeps them for the rest of the run, one per file name.
@@ -24,12 +26,16 @@ class DirectSoundSource : public SoundSource {
 public:
     unsigned Load(const std::string& name, bool stream, bool loop) override;
     SoundHandle Get(unsigned id) override;
+    bool Exists(const std::string& name) override;
 
 private:
     std::mutex mutex_;
     std::map<std::string, unsigned> ids_;
     std::vector<SoundHandle> sounds_;  // id - 1
 };
+
+// A regular file at that path (a folder is not one).
+bool IsSoundFile(const std::string& path);
 
 // The game's source: the room manager's resource store.
 SoundSource& RoomSounds();

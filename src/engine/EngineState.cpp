@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/Error.h"
+#include "engine/TextFile.h"
 #include "engine/XmlFile.h"
 #include "engine/XmlProperties.h"
 #include "engine/XmlWriter.h"
@@ -26,17 +27,17 @@ constexpr int kLastContinueRoom = 45;
 constexpr int kNoContinueRoom = 29;
 
 // A settings file that does not parse is kept for the user as "config.xml.bad".
-void MoveAside(const std::string& path) {
+bool MoveAside(const std::string& path) {
     std::string aside = path + ".bad";
     std::error_code error;
     fs::rename(path, aside, error);
     if (error) {
         std::fprintf(stderr, "%s: cannot be moved aside (%s)\n", path.c_str(),
                      error.message().c_str());
-    } else {
-        std::fprintf(stderr, "%s: moved aside to %s; the defaults apply\n", path.c_str(),
-                     aside.c_str());
+        return false;
     }
+    std::fprintf(stderr, "%s: moved aside to %s\n", path.c_str(), aside.c_str());
+    return true;
 }
 
 uint16_t FpsSetting(const rapidxml::xml_node<>* node, const std::string& file) {
@@ -102,8 +103,8 @@ bool SavedText(const EngineState& s, const std::string& key, std::string& text) 
     return true;
 }
 
-// First run: the per-user file starts as a copy of the default one. Without a default file
-// nothing is created, so a later run with the file in place still copies it.
+// First run: the per-user file starts as a copy of the default one. Without a usable default
+// file nothing is created, so a later run with a good file in place still copies it.
 bool CopyDefaultSettings(const std::string& defaultPath, const std::string& settingsPath) {
     std::error_code error;
     fs::create_directories(fs::path(settingsPath).parent_path(), error);
@@ -112,13 +113,25 @@ bool CopyDefaultSettings(const std::string& defaultPath, const std::string& sett
                      error.message().c_str());
         return false;
     }
-    std::string text;
-    if (ReadWholeFile(defaultPath, text) != FileRead::Ok) {
-        std::fprintf(stderr, "%s: the default settings cannot be read; built-in defaults apply\n",
-                     defaultPath.c_str());
+    std::string text, reason;
+    if (ReadWholeFile(defaultPath, text, &reason) != FileRead::Ok) {
+        std::fprintf(stderr,
+                     "%s: the default settings cannot be read (%s); built-in defaults apply\n",
+                     defaultPath.c_str(), reason.c_str());
+        return false;
+    }
+    XmlFile check;
+    if (!check.Parse(text, defaultPath)) {
+        std::fprintf(stderr, "%s; built-in defaults apply\n", check.error().c_str());
         return false;
     }
     return WriteFileAtomically(settingsPath, text);
+}
+
+void ApplySettings(EngineState& s, const XmlFile& file) {
+    for (auto* child = FirstElement(file.root()); child; child = NextElement(child)) {
+        if (HasPropertyKey(child)) ApplySetting(s, child, file.path());
+    }
 }
 
 }  // namespace
@@ -131,25 +144,7 @@ std::string EngineState::PerUserSettingsPath() {
 
 EngineState::EngineState(const std::string& defaultPath) : defaultSettingsPath(defaultPath) {
     try {
-        settingsPath = PerUserSettingsPath();
-        if (settingsPath.empty()) {
-            std::fprintf(stderr, "no documents folder: settings are neither read nor kept\n");
-            return;
-        }
-        std::error_code error;
-        if (!fs::exists(settingsPath, error)) {
-            firstRun = true;
-            if (!CopyDefaultSettings(defaultSettingsPath, settingsPath)) return;
-        }
-        XmlFile file;
-        if (!file.Load(settingsPath)) {
-            std::fprintf(stderr, "%s\n", file.error().c_str());
-            if (fs::exists(settingsPath, error)) MoveAside(settingsPath);
-            return;
-        }
-        for (auto* child = FirstElement(file.root()); child; child = NextElement(child)) {
-            if (HasPropertyKey(child)) ApplySetting(*this, child, settingsPath);
-        }
+        ReadSettings();
     } catch (const Error& e) {
         std::fprintf(stderr, "%s: %s\n", e.FullPath().c_str(), e.Message().c_str());
     } catch (const std::exception& e) {
@@ -159,18 +154,58 @@ EngineState::EngineState(const std::string& defaultPath) : defaultSettingsPath(d
     windowedHeight = height;
 }
 
+void EngineState::ReadSettings() {
+    settingsPath = PerUserSettingsPath();
+    if (settingsPath.empty()) {
+        std::fprintf(stderr, "no documents folder: settings are neither read nor kept\n");
+        return;
+    }
+    RemoveStaleTemporaries(settingsPath);
+    std::error_code error;
+    if (!fs::exists(settingsPath, error)) {
+        firstRun = true;
+        if (!CopyDefaultSettings(defaultSettingsPath, settingsPath)) return;
+    }
+    XmlFile file;
+    if (file.Load(settingsPath, XmlFile::Mode::KeepComments)) {
+        ApplySettings(*this, file);
+        return;
+    }
+    if (file.problem() == XmlFile::Problem::CannotRead) {
+        // Whatever the player keeps there is still in it: never replace what was not read.
+        settingsFileKept = true;
+        std::fprintf(stderr, "%s; the built-in settings apply and the file is left as it is\n",
+                     file.error().c_str());
+        return;
+    }
+    std::fprintf(stderr, "%s\n", file.error().c_str());
+    if (!MoveAside(settingsPath)) return;
+    // As on a first run, so that the game starts in its world.
+    firstRun = true;
+    if (CopyDefaultSettings(defaultSettingsPath, settingsPath) &&
+        file.Load(settingsPath, XmlFile::Mode::KeepComments)) {
+        ApplySettings(*this, file);
+    }
+}
+
 void EngineState::SaveSettings() {
-    if (settingsPath.empty()) return;
+    if (settingsPath.empty() || settingsFileKept) return;
     try {
         XmlFile file;
-        if (!file.Load(settingsPath)) {
+        if (!file.Load(settingsPath, XmlFile::Mode::KeepComments)) {
             std::error_code error;
-            if (fs::exists(settingsPath, error)) {
-                std::fprintf(stderr, "%s\n", file.error().c_str());
-                MoveAside(settingsPath);
+            const bool exists = fs::exists(settingsPath, error);
+            if (exists && file.problem() == XmlFile::Problem::CannotRead) {
+                std::fprintf(stderr, "%s; settings not saved, the file is left as it is\n",
+                             file.error().c_str());
+                return;
             }
-            // A file moved aside is written anew from the default settings.
-            if (!file.Load(defaultSettingsPath)) {
+            if (exists) {
+                std::fprintf(stderr, "%s\n", file.error().c_str());
+                if (!MoveAside(settingsPath)) return;
+            }
+            // A file moved aside or gone is written anew from the default settings.
+            if (!file.Load(defaultSettingsPath, XmlFile::Mode::KeepComments)) {
                 std::fprintf(stderr, "%s: settings not saved (%s)\n", settingsPath.c_str(),
                              file.error().c_str());
                 return;

@@ -12,6 +12,9 @@ class EngineState {
 public:
     // Flags.
     bool editorOpen = false;
+    // Set by the editor: at the end of the frame the main loop does what the editor key does
+    // (closes the editor, saving, or opens it), so a change reloads the room.
+    bool editorKeyRequest = false;
     bool fullscreen = false;  // `fullscreen` setting; the window rewrites it on a mode change
     int pauseLevel = 0;       // objects below this level are held still
     bool logging = false;     // `logging` setting
@@ -40,10 +43,14 @@ public:
     bool uniquePerUser = true;
     std::string version = "pre-Beta";
     std::string continueFrom;
+    // The per-user file exists but could not be read: it is neither moved aside nor written.
+    bool settingsFileKept = false;
 
     EngineState() = default;
     // Sets the defaults, copies the default settings file to the per-user file on the first
-    // run and reads the per-user file. Never fails: every failure leaves the defaults.
+    // run (and after moving aside a per-user file that does not parse) and reads the per-user
+    // file. Never fails: every failure leaves the defaults. Temporary files of earlier saves
+    // whose process is gone are removed.
     explicit EngineState(const std::string& defaultSettingsPath);
 
     // Rewrites the saved keys (width, height, fullscreen, continueFrom, unlocked) in the
@@ -58,6 +65,9 @@ public:
 
     std::string GetTitle() const { return title; }
     std::string GetVersion() const { return version; }
+
+private:
+    void ReadSettings();
 };
 
 extern EngineState* gEngine;

@@ -128,6 +128,8 @@ bool MainLoop::RunFrame() {
     }
 
     services_.Do(FrameWork::EditorUpdate);
+    const bool editorRequest = engine_.editorKeyRequest;
+    engine_.editorKeyRequest = false;
 
     stepsThisFrame = 0;
     if (!engine_.paused) FixedSteps();
@@ -145,7 +147,7 @@ bool MainLoop::RunFrame() {
         engine_.requestedPause = true;
         singleStep = false;
     }
-    EditorAndPauseKeys(editorKey, pauseKey);
+    EditorAndPauseKeys(editorKey || editorRequest, pauseKey);
 
     if (engine_.pendingPauseLevel != -1) {
         engine_.pauseLevel = engine_.pendingPauseLevel;

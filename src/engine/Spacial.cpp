@@ -146,7 +146,8 @@ void Spacial::Draw() {
 }
 
 bool Spacial::PickedBy(const Orvane::InputEvent& event) const {
-    if (event.keyboard || event.key != 1) return false;
+    // The press only: a release picking the same object again would drop the selection.
+    if (event.keyboard || event.key != 1 || !event.down) return false;
     if (!Orvane::gInput || !Orvane::gInput->held[SDLK_q]) return false;
     Orvane::Point world =
         Orvane::ScreenToWorld(static_cast<float>(event.x), static_cast<float>(event.y));

@@ -37,8 +37,8 @@ public:
     bool IsOutsideRoom() const;
     // Whether a world point lies in the committed pick box (edges included).
     bool PickBoxContains(float worldX, float worldY) const;
-    // Whether the editor event picks this object: a left-button press or release inside the
-    // pick box while q is held.
+    // Whether the editor event picks this object: a left-button press inside the pick box
+    // while q is held.
     bool PickedBy(const Orvane::InputEvent& event) const;
 
 private:

@@ -2,6 +2,7 @@
 // An XML file parsed into a rapidxml document that lives as long as this object (the
 // document's strings point into the buffer held here). Never throws.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,32 +10,50 @@
 
 namespace Orvane {
 
+// Elements nested deeper than this are refused before parsing: the parser recurses once per
+// level, and no real file comes near it.
+constexpr std::size_t kMaxXmlDepth = 256;
+
 class XmlFile {
 public:
+    enum class Mode {
+        Default,       // elements, attributes and texts
+        KeepComments,  // comments too, so that a file printed back keeps them
+    };
+    enum class Problem { None, CannotRead, Malformed };
+
     XmlFile() = default;
     XmlFile(const XmlFile&) = delete;
     XmlFile& operator=(const XmlFile&) = delete;
 
-    // Reads and parses the file (default parsing: elements, attributes, texts). False when it
-    // cannot be read, is not well-formed or has no root element; error() then says why.
-    bool Load(const std::string& path);
+    // Reads and parses the file. False when it cannot be read, is not well-formed, is nested
+    // too deeply or has no root element; error() then says why and problem() which it was.
+    bool Load(const std::string& path, Mode mode = Mode::Default);
     // Parses text held in memory; name is used in the error text.
-    bool Parse(const std::string& text, const std::string& name);
+    bool Parse(const std::string& text, const std::string& name, Mode mode = Mode::Default);
 
     // The document's first element, or null.
     rapidxml::xml_node<>* root() const;
     rapidxml::xml_document<>& document() { return document_; }
     // Names the file and what is wrong; empty after a successful load.
     const std::string& error() const { return error_; }
+    Problem problem() const { return problem_; }
     const std::string& path() const { return path_; }
 
 private:
-    bool ParseBuffer();
+    bool ParseBuffer(Mode mode);
+    bool Fail(Problem problem, const std::string& what);
 
     std::vector<char> buffer_;
     rapidxml::xml_document<> document_;
     std::string path_;
     std::string error_;
+    Problem problem_ = Problem::None;
 };
+
+// How deeply the elements of an XML text nest, counted up to limit + 1 (the scan stops there).
+// Agrees with the parser on every text it accepts; on malformed text it may say less, but never
+// less than the depth the parser reaches before it gives up.
+std::size_t XmlNestingDepth(const char* text, std::size_t limit);
 
 }  // namespace Orvane

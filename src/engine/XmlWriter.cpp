@@ -57,6 +57,21 @@ void WriteAttributes(std::ostream& out, const Node* node) {
 
 void PrintNode(std::ostream& out, const Node* node, int level);
 
+bool OnlyTextAndComments(const Node* element) {
+    for (const Node* child = element->first_node(); child; child = child->next_sibling()) {
+        if (child->type() != rapidxml::node_data && child->type() != rapidxml::node_comment)
+            return false;
+    }
+    return true;
+}
+
+void PrintInline(std::ostream& out, const Node* node) {
+    if (node->type() == rapidxml::node_comment)
+        out << "<!--" << Text(node->value(), node->value_size()) << "-->";
+    else
+        WriteEscaped(out, node->value(), node->value_size(), 0);
+}
+
 void PrintElement(std::ostream& out, const Node* node, const std::string& indent, int level) {
     std::string name = Text(node->name(), node->name_size());
     out << indent << '<' << name;
@@ -69,8 +84,10 @@ void PrintElement(std::ostream& out, const Node* node, const std::string& indent
     out << '>';
     if (!child) {
         WriteEscaped(out, node->value(), node->value_size(), 0);
-    } else if (!child->next_sibling() && child->type() == rapidxml::node_data) {
-        WriteEscaped(out, child->value(), child->value_size(), 0);
+    } else if (OnlyTextAndComments(node)) {
+        // Kept on the line: a text read back must not gain the indentation.
+        for (; child; child = child->next_sibling())
+            PrintInline(out, child);
     } else {
         out << '\n';
         for (; child; child = child->next_sibling())

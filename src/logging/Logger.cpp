@@ -11,6 +11,7 @@
 #include "engine/Error.h"
 #include "engine/FrameClock.h"
 #include "logging/Digest.h"
+#include "logging/EventSender.h"
 #include "logging/HttpTransfer.h"
 #include "platform/net/Guid.h"
 #include "platform/net/HardwareAddress.h"
@@ -47,6 +48,7 @@ Logger::Logger() : ticks(SteadyTicks) {}
 
 Logger::~Logger() {
     if (gLogger == this) gLogger = nullptr;
+    sender_.reset();  // before the library goes down
     http_.reset();
     if (httpLibraryUp_) curl_global_cleanup();
 }
@@ -202,6 +204,9 @@ void Logger::Finish() {
         WriteTextFile(LogFilePath(), [&](std::ostream& out) { WriteLogFile(out, game, rooms); });
         rooms.clear();
     }
+    // The batches still going out get what is left of one transfer's time, whatever the
+    // service does; the library goes down only after that.
+    if (sender_) sender_->Finish(std::chrono::milliseconds(analytics.timeouts.totalMs));
     http_.reset();
     if (httpLibraryUp_) {
         curl_global_cleanup();
@@ -266,19 +271,25 @@ void Logger::SendEvents() {
         eventBatch_ = "[";
         return;
     }
-    HttpTransfer transfer;
-    if (!transfer.Valid()) return;
-    std::string body = eventBatch_ + "]";
-    std::string signature = Md5(body + analytics.secretKey);
-    std::string url =
-        JoinUrl(analytics.analyticsUrl, "/1/" + UrlEncode(analytics.gameKey) + "/design");
-    HttpResult result = transfer.Post(url, body, "Authorization:" + signature, analytics.timeouts);
-    if (result.ok) {
-        std::cout << result.body << std::endl;
-    } else {
-        ReportTransferFailure(result.error);
-    }
+    EventPost post;
+    post.body = eventBatch_ + "]";
+    post.headerLine = "Authorization:" + Md5(post.body + analytics.secretKey);
+    post.url = JoinUrl(analytics.analyticsUrl, "/1/" + UrlEncode(analytics.gameKey) + "/design");
+    post.timeouts = analytics.timeouts;
+    // The worker reports with the keys of this send, which later changes cannot reach.
+    post.report = [config = analytics](const HttpResult& result) {
+        if (result.ok)
+            std::cout << result.body << std::endl;
+        else
+            std::cout << "Curl didn't not even work. " << config.Redact(result.error) << std::endl;
+    };
+    if (!sender_) sender_ = std::make_unique<EventSender>();
+    sender_->Send(std::move(post));
     eventBatch_ = "[";
+}
+
+void Logger::WaitForSends() {
+    if (sender_) sender_->Wait();
 }
 
 void Logger::ReportTransferFailure(const std::string& error) const {

@@ -2,7 +2,7 @@
 // Records how a play session went (play, pause and idle times in total and per room, what
 // happened in each room), writes the session and error logs, sends analytics design events and
 // downloads death heatmaps. Everything it records is gated by the `logging` setting.
-// Main thread only.
+// Main thread only; the event batches are posted by a worker of its own.
 
 #include <cstdint>
 #include <ctime>
@@ -22,6 +22,7 @@
 namespace Orvane {
 
 class Error;
+class EventSender;
 class HttpTransfer;
 
 class Logger {
@@ -81,9 +82,12 @@ public:
     std::string LogFilePath() const;
     std::string ErrorLogPath() const;
 
-    // Analytics.
+    // Analytics. SendEvents hands the batch to a worker thread and returns at once; batches go
+    // out in the order sent. Finish waits for what is left within one time-out budget.
     void QueueEvent(DesignEvent event);
     void SendEvents();
+    // Waits until every batch sent so far has gone out or failed (tests).
+    void WaitForSends();
     std::string UserId() const { return userId_; }
     std::string SessionId() const { return sessionId_; }
     const std::string& EventBatch() const { return eventBatch_; }
@@ -110,6 +114,7 @@ private:
     std::string userId_;
     std::string sessionId_;
     std::string eventBatch_ = "[";
+    std::unique_ptr<EventSender> sender_;
     std::unique_ptr<HttpTransfer> http_;
     bool httpLibraryUp_ = false;
     bool heatmapConfigReported_ = false;

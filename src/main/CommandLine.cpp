@@ -58,8 +58,9 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error) {
         } else if (arg == "--keys") {
             if (!value(v)) return false;
             if (!v.empty() && v[0] == '@') {
-                if (ReadWholeFile(v.substr(1), keys) != FileRead::Ok) {
-                    error = "the key script " + v.substr(1) + " could not be read";
+                std::string reason;
+                if (ReadWholeFile(v.substr(1), keys, &reason) != FileRead::Ok) {
+                    error = "the key script " + v.substr(1) + " could not be read (" + reason + ")";
                     return false;
                 }
             } else {

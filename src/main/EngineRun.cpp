@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "engine/Error.h"
+#include "engine/TextFile.h"
 #include "main/Engine.h"
 #include "main/EngineServices.h"
 
@@ -106,7 +107,10 @@ void Engine::StartUp(const RunOptions& options) {
     graphics.graphicsFolder = graphicsFolder;
     audio.audioFolder = audioFolder;
     objectManager.xmlFolder = xmlFolder;
-    roomManager.LoadWorld(worldFile, -1);
+    std::string worldError;
+    if (!roomManager.LoadWorld(worldFile, -1, &worldError))
+        throw Error("no world to play: " + worldError, "Engine::StartUp",
+                    ResolvePath(xmlFolder, worldFile));
     logger.QueueEvent(DesignEvent("Game:Started"));
     logger.SendEvents();
 }

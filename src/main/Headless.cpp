@@ -181,14 +181,18 @@ bool HeadlessRun::Start(const std::string& room) {
     e.input.SetSources(&events, &pad);
     e.input.Init();
     try {
-        e.audio.Init(SoundSystem::Output::Null);
+        e.audio.Init(audioOutput);
         e.musicPlayer.SetOn(true);
         e.roomManager.Resources().SetBackend(&backend_);
         e.roomManager.Init();
         e.graphics.graphicsFolder = e.graphicsFolder;
         e.audio.audioFolder = e.audioFolder;
         e.objectManager.xmlFolder = e.xmlFolder;
-        e.roomManager.LoadWorld(e.worldFile, -1);
+        std::string worldError;
+        if (!e.roomManager.LoadWorld(e.worldFile, -1, &worldError)) {
+            std::fprintf(stderr, "glimmets: no world to play: %s\n", worldError.c_str());
+            return false;
+        }
         if (!room.empty()) {
             const auto& rooms = e.roomManager.rooms;
             int index = -1;

@@ -10,6 +10,7 @@
 #include "engine/Input.h"
 #include "engine/MainLoop.h"
 #include "main/EngineServices.h"
+#include "platform/audio/SoundSystem.h"
 #include "platform/pad/PadSource.h"
 #include "world/ResourceStore.h"
 
@@ -65,6 +66,8 @@ public:
     void Stop();
 
     int frame = 0;  // frames run so far
+    // Where sound goes; a test may open SDL's device (its disk driver, say) instead.
+    SoundSystem::Output audioOutput = SoundSystem::Output::Null;
     ScriptedEventSource events;
     FakePadSource pad;
     ManualTickSource ticks;

@@ -6,6 +6,8 @@
 #include "main/Engine.h"
 
 int main(int argc, char** argv) {
+    // First of all: a signal before this ends the process before it has touched anything.
+    Orvane::InstallStopSignals();
     Orvane::CommandLine options;
     std::string error;
     if (!options.Parse(argc, argv, error)) {
@@ -16,7 +18,6 @@ int main(int argc, char** argv) {
         std::printf("%s", Orvane::Usage());
         return 0;
     }
-    Orvane::InstallStopSignals();
     if (options.headless) return Orvane::RunHeadless(options);
 
     Orvane::Engine engine("Data/defaultConfig.xml");

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/TextFile.h"
+
 namespace Orvane {
 
 namespace {
@@ -94,7 +96,19 @@ void Premultiply(SDL_Surface* rgba) {
 }
 
 SDL_Surface* DecodeImage(const std::string& path, bool palette) {
-    SDL_Surface* decoded = IMG_Load(path.c_str());
+    // Read through the one file reader, so that a missing file or a folder is told as such.
+    std::string bytes, reason;
+    if (ReadWholeFile(path, bytes, &reason) != FileRead::Ok) {
+        std::fprintf(stderr, "Image %s: cannot be read (%s)\n", path.c_str(), reason.c_str());
+        return nullptr;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    // The extension tells formats without a signature (TGA) apart.
+    const size_t dot = path.find_last_of("./");
+    const std::string type =
+        dot != std::string::npos && path[dot] == '.' ? path.substr(dot + 1) : "";
+    SDL_Surface* decoded =
+        source ? IMG_LoadTyped_RW(source, 1, const_cast<char*>(type.c_str())) : nullptr;
     if (!decoded) {
         std::fprintf(stderr, "Image %s: cannot be read (%s)\n", path.c_str(), IMG_GetError());
         return nullptr;

@@ -233,8 +233,7 @@ unsigned ResourceStore::LoadSound(const std::string& name, bool stream, bool loo
         if (!added) return record.id;
         id = record.id;
     }
-    const SoundHandle sound =
-        backend_->CreateSound(ResolvePath(backend_->AudioFolder(), name), stream, loop);
+    const SoundHandle sound = backend_->CreateSound(SoundPath(name), stream, loop);
     {
         std::lock_guard<std::mutex> lock(soundMutex_);
         if (ResourceRecord* record = sounds_.Find(id)) {
@@ -244,6 +243,10 @@ unsigned ResourceStore::LoadSound(const std::string& name, bool stream, bool loo
     }
     if (sound) backend_->ReleaseSound(sound);
     return id;
+}
+
+std::string ResourceStore::SoundPath(const std::string& name) {
+    return ResolvePath(backend_->AudioFolder(), name);
 }
 
 SoundHandle ResourceStore::GetSound(unsigned id) {
@@ -269,12 +272,22 @@ void ResourceStore::UnloadResources(int generation) {
 }
 
 void ResourceStore::ReloadTextures() {
+    ForgetTextureNames();
+    RecreateUnnamedTextures();
+}
+
+void ResourceStore::ForgetTextureNames() {
+    std::lock_guard<std::mutex> lock(textureMutex_);
+    for (const ResourceRecord& record : textures_.All())
+        textures_.Find(record.id)->glName = 0;
+}
+
+void ResourceStore::RecreateUnnamedTextures() {
     std::vector<ResourceRecord> records;
     {
         std::lock_guard<std::mutex> lock(textureMutex_);
-        records = textures_.All();
-        for (const ResourceRecord& record : records)
-            textures_.Find(record.id)->glName = 0;
+        for (const ResourceRecord& record : textures_.All())
+            if (record.glName == 0) records.push_back(record);
     }
     for (const ResourceRecord& record : records) {
         SDL_Surface* image = Decode(record.name, record.palette);

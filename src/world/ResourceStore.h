@@ -83,6 +83,8 @@ public:
     unsigned LoadSound(const std::string& name, bool stream, bool loop);
     unsigned GetGLTexture(unsigned id);
     SoundHandle GetSound(unsigned id);
+    // Where a sound of that name is read from.
+    std::string SoundPath(const std::string& name);
 
     // Main thread side of the hand-off.
     bool PeekUpload(SDL_Surface*& surface, bool& is3D);
@@ -95,6 +97,12 @@ public:
     void UnloadResources(int generation);
     // Re-creates every texture (a new GL context): same ids, new GL names.
     void ReloadTextures();
+    // The two halves of a reload, for an owner that lets uploads in between: every GL name is
+    // dropped without deleting it (it belonged to the old context, and deleting it could hit a
+    // texture of the new one), then every record without a name gets its image decoded and
+    // created again; a record that was uploaded in between keeps that texture.
+    void ForgetTextureNames();
+    void RecreateUnnamedTextures();
 
     size_t TextureCount();
     size_t SoundCount();

@@ -32,7 +32,11 @@ bool ApplyArtValues(const std::string& fullPath, RoomProperties& p) {
                         &p.cameraScaleEnd};
     size_t i = 0;
     for (Node* c = FirstElement(file.root()); c && i < 10; c = NextElement(c), ++i)
-        if (HasText(c)) *targets[i] = ReadFloat(c);
+        if (HasText(c)) {
+            *targets[i] = ReadFloat(c);
+            if (targets[i] == &p.playerRespawnX || targets[i] == &p.playerRespawnY)
+                p.hasPlayerRespawn = true;
+        }
     return true;
 }
 
@@ -83,9 +87,10 @@ void RoomFileReader::ReadProperties(Node* element, RoomProperties& p,
         const std::string key = PropertyKey(c);
         if (key == "nextRoom")
             ReadPoint(c, p.nextRoomX, p.nextRoomY);
-        else if (key == "playerRespawn")
+        else if (key == "playerRespawn") {
             ReadPoint(c, p.playerRespawnX, p.playerRespawnY);
-        else if (key == "compRespawn")
+            p.hasPlayerRespawn = true;
+        } else if (key == "compRespawn")
             ReadPoint(c, p.companionRespawnX, p.companionRespawnY);
         else if (key == "boundRight")
             p.boundRight = ReadFloat(c);

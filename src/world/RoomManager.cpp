@@ -10,6 +10,7 @@
 #include "engine/Dostep.h"
 #include "engine/EngineState.h"
 #include "engine/FrameClock.h"
+#include "engine/MainLoop.h"
 #include "engine/MessageManager.h"
 #include "engine/Object.h"
 #include "engine/ObjectManager.h"
@@ -57,7 +58,7 @@ void RoomManager::Init() {
     gRoomManager = this;
 }
 
-void RoomManager::LoadWorld(const std::string& file, int start) {
+bool RoomManager::LoadWorld(const std::string& file, int start, std::string* error) {
     Clear();
     rooms.clear();
     {
@@ -66,16 +67,21 @@ void RoomManager::LoadWorld(const std::string& file, int start) {
     }
     if (file.empty()) {
         std::fprintf(stderr, "World file: none is set (the setting loadXML is empty)\n");
-        return;
+        return true;
     }
     WorldChain chain = ReadWorldFile(ResolvePath(XmlFolder(), file));
+    if (!chain.error.empty()) {
+        if (error) *error = chain.error;
+        return false;
+    }
     rooms = std::move(chain.rooms);
     if (start == -1) {
         LayOutRooms(rooms, XmlFolder());
         start = chain.startIndex;
     }
-    if (start < 0 || start >= static_cast<int>(rooms.size())) return;  // no room entered
+    if (start < 0 || start >= static_cast<int>(rooms.size())) return true;  // no room entered
     JumpTo(start);
+    return true;
 }
 
 void RoomManager::PerFrame() {
@@ -279,9 +285,11 @@ void RoomManager::RequestJumpByName(const std::string& name) {
 }
 
 void RoomManager::ReloadTextures() {
-    // A pending upload is served first, so the loader can reach its idle point.
+    store_.ForgetTextureNames();
+    // Pending uploads are served first, so the loader can reach its idle point; what it hands
+    // over now is uploaded in the new context and kept.
     loader_.HoldIdle([this] { ServeUploads(); });
-    store_.ReloadTextures();
+    store_.RecreateUnnamedTextures();
     loader_.Resume();
 }
 
@@ -306,7 +314,8 @@ void RoomManager::LoadRoomFile(const std::string& file, int index) {
         previous = &before;
     }
     RoomFileHooks hooks;
-    hooks.aborted = [this] { return loader_.abort.load(); };
+    // A stop signal is acted on between objects, not once a very large room is done.
+    hooks.aborted = [this] { return loader_.abort.load() || LoopStopRequested(); };
     hooks.opened = [this] { ++loadGeneration; };
     hooks.propertiesRead = [this](const RoomProperties& p) { loadingRoomProperties = p; };
     hooks.addTrack = [](const MusicTrackEntry& track) {

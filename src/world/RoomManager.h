@@ -60,8 +60,9 @@ public:
     // Starts the loader thread and publishes gRoomManager.
     void Init();
     // Reads the world file (relative to the XML folder) and jumps to `start`; -1 lays out the
-    // rooms and starts in the world file's starting room.
-    void LoadWorld(const std::string& file, int start);
+    // rooms and starts in the world file's starting room. False, with the reason in error,
+    // when a world file is named but cannot be read or used; no world named is not an error.
+    bool LoadWorld(const std::string& file, int start, std::string* error = nullptr);
     // Once per frame on the main thread: pending advances, jumps, retirements, releases.
     void PerFrame();
     // Reloads the chain from room `index`; returns once its objects are live and started.

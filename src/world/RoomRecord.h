@@ -8,6 +8,7 @@ namespace Orvane {
 struct RoomProperties {
     float originX = 0, originY = 0;
     float playerRespawnX = 0, playerRespawnY = 0;
+    bool hasPlayerRespawn = false;  // the room file gives a player respawn point
     float companionRespawnX = 0, companionRespawnY = 0;
     float boundRight = 0;
     float boundBottom = 0;

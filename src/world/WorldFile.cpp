@@ -35,14 +35,15 @@ WorldChain ReadWorldFile(const std::string& path) {
     WorldChain chain;
     XmlFile file;
     if (!file.Load(path)) {
-        std::fprintf(stderr, "World file %s\n", file.error().c_str());
+        chain.error = file.error();
+        std::fprintf(stderr, "World file %s\n", chain.error.c_str());
         return chain;
     }
     Node* settings = FirstElement(file.root());
     Node* roomList = settings ? NextElement(settings) : nullptr;
     if (!roomList) {
-        std::fprintf(stderr, "World file %s: needs a settings element and a rooms element\n",
-                     path.c_str());
+        chain.error = path + ": needs a settings element and a rooms element";
+        std::fprintf(stderr, "World file %s\n", chain.error.c_str());
         return chain;
     }
 

@@ -13,10 +13,13 @@ namespace Orvane {
 struct WorldChain {
     std::vector<RoomRecord> rooms;  // in play order
     int startIndex = -1;            // the starting room; -1 when no room of the chain has its name
+    // Why the file gave no chain at all (it cannot be read, does not parse or lacks its two
+    // elements); empty when it was read.
+    std::string error;
 };
 
-// Reads the world file at that full path. A file that cannot be read gives an empty chain,
-// with a line on stderr.
+// Reads the world file at that full path. A file that cannot be used gives an empty chain and
+// its error, with a line on stderr.
 WorldChain ReadWorldFile(const std::string& path);
 
 // The next-room offset a room file gives (its art file's offsets win). (0, 0) when the file

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "AudioFixture.h"
@@ -35,6 +36,11 @@ protected:
         sfx->Read(file.root());
         return sfx;
     }
+    // Files that are there (the bank stops at a missing one) but hold no sound.
+    void Touch(const std::vector<std::string>& names) {
+        for (const std::string& name : names)
+            std::ofstream(dir / name) << "";
+    }
     std::vector<std::string> VariantFiles(const std::string& group) {
         SoundGroup g;
         std::vector<std::string> files;
@@ -67,6 +73,7 @@ TEST_F(SfxManagerTest, ANameAloneIsOneMp3) {
 }
 
 TEST_F(SfxManagerTest, ReadsEveryProperty) {
+    Touch({"wind_1.ogg", "wind_2.ogg"});
     auto sfx = ReadSfx(R"(<C type="SfxManager">
         <Sound name="wind">
             <P key="count">3</P><P key="loop">true</P><P key="loopStart">1500</P>
@@ -95,6 +102,7 @@ TEST_F(SfxManagerTest, ReadsEveryProperty) {
 }
 
 TEST_F(SfxManagerTest, KeyedSoundsRegisterOneGroupPerKey) {
+    Touch({"glimmet_launch_ebm_1.mp3", "glimmet_launch_fm_1.mp3"});
     auto sfx = ReadSfx(R"(<C type="SfxManager"><Sound name="glimmet_launch">
         <P key="count">2</P>
         <P key="keys">

@@ -166,6 +166,57 @@ TEST_F(SoundBankTest, UnknownKeysAndEmptyGroupsAreIgnored) {
     EXPECT_EQ(audio.system.PlayingCount(), 0);
 }
 
+// Counts the files asked for.
+class CountingSource : public SoundSource {
+public:
+    explicit CountingSource(SoundSource& inner) : inner_(inner) {}
+    unsigned Load(const std::string& name, bool stream, bool loop) override {
+        ++loads;
+        return inner_.Load(name, stream, loop);
+    }
+    SoundHandle Get(unsigned id) override { return inner_.Get(id); }
+    bool Exists(const std::string& name) override { return inner_.Exists(name); }
+    int loads = 0;
+
+private:
+    SoundSource& inner_;
+};
+
+// A count of 2147483647 asked for that many files, one after the other, while the game waited.
+TEST_F(SoundBankTest, AHugeCountIsCappedAndAMissingVariantEndsTheList) {
+    CountingSource counting(source);
+    bank.SetSource(&counting);
+    MakeVariants("few", 3, 1);
+    testing::internal::CaptureStderr();
+    bank.Register("few", 2147483647, false, 0, 0, "wav");
+    std::string err = testing::internal::GetCapturedStderr();
+    SoundGroup group;
+    ASSERT_TRUE(bank.Group("few", group));
+    EXPECT_EQ(group.variants.size(), 4u);  // the missing fourth plays nothing, as a lone one does
+    EXPECT_EQ(counting.loads, 4);
+    EXPECT_NE(err.find("a count of 2147483647 is more than 100"), std::string::npos) << err;
+    EXPECT_NE(err.find("few_4.wav is missing; variants 5 to 100 are not looked for"),
+              std::string::npos)
+        << err;
+
+    MakeVariants("many", SoundBank::kMaxVariants + 5, 1);
+    counting.loads = 0;
+    testing::internal::CaptureStderr();
+    bank.Register("many", SoundBank::kMaxVariants + 5, false, 0, 0, "wav");
+    err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(bank.Group("many", group));
+    EXPECT_EQ(group.variants.size(), static_cast<size_t>(SoundBank::kMaxVariants));
+    EXPECT_EQ(counting.loads, SoundBank::kMaxVariants);
+    EXPECT_NE(err.find("a count of 105 is more than 100"), std::string::npos) << err;
+
+    bank.Register("alone", 1, false, 0, 0, "wav");  // no file: one silent variant, no complaint
+    ASSERT_TRUE(bank.Group("alone", group));
+    EXPECT_EQ(group.variants.size(), 1u);
+    bank.Play("many", true);
+    EndFrame();
+    EXPECT_GE(Heard(), 1);
+}
+
 TEST_F(SoundBankTest, EditorOpenUpdatesOrderButStartsNothing) {
     MakeVariants("step", 2);
     bank.Register("step", 2, false, 0, 0, "wav");

@@ -354,6 +354,27 @@ TEST_F(RoomKeysTest, EditorKeyOpensReloadsTheRoomAloneAndPausesAfterOneFrame) {
     EXPECT_GE(Frame(), 1);  // running again
 }
 
+// The editor asks for a reload after a change through the panels: the request does what the
+// key does at the end of the same frame, once.
+TEST_F(RoomKeysTest, AnEditorRequestClosesAndOpensLikeTheKey) {
+    services.hooks[W::EditorOpen] = [&] { engine.editorOpen = true; };
+    services.hooks[W::EditorClose] = [&] { engine.editorOpen = false; };
+    engine.editorOpen = true;
+    services.hooks[W::EditorUpdate] = [&] { engine.editorKeyRequest = true; };
+    Frame();
+    EXPECT_EQ(services.Count(W::EditorSave), 1);
+    EXPECT_EQ(services.Count(W::EditorClose), 1);
+    EXPECT_FALSE(engine.editorKeyRequest);
+    EXPECT_EQ(rooms.jumpRequest, 1);
+    services.hooks.erase(W::EditorUpdate);
+    Frame();
+    EXPECT_EQ(services.Count(W::EditorOpen), 0);  // asked once, done once
+    services.hooks[W::EditorUpdate] = [&] { engine.editorKeyRequest = true; };
+    Frame();
+    EXPECT_EQ(services.Count(W::EditorOpen), 1);
+    EXPECT_TRUE(engine.editorOpen);
+}
+
 TEST_F(RoomKeysTest, AnEditorThatDoesNotOpenChangesNothing) {
     rooms.preloadAhead = 2;
     rooms.keepBehind = 1;

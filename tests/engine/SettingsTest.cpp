@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -155,21 +157,147 @@ TEST_F(SettingsTest, FpsOfZeroIsClampedWithAComplaint) {
     EXPECT_NE(err.find("fps"), std::string::npos);
 }
 
-TEST_F(SettingsTest, BrokenFileIsMovedAsideAndReplacedAtTheNextSave) {
-    WriteSettings(defaults, Setting("width", "1280") + Setting("title", "Glimmets"));
+TEST_F(SettingsTest, BrokenFileIsMovedAsideAndTheDefaultFileCopiedAgain) {
+    WriteSettings(defaults, Setting("width", "1280") + Setting("title", "Glimmets") +
+                                Setting("loadXML", "World.xml"));
     WriteFile(config, "<Settings><Setting key=\"width\">9</Setting>");
     testing::internal::CaptureStderr();
     Orvane::EngineState state(defaults.string());
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("config.xml"), std::string::npos);
-    EXPECT_EQ(state.width, 400u);  // defaults, not the broken file's values
-    EXPECT_FALSE(fs::exists(config));
+    // A first run again: the game starts in its world, not with the built-in defaults.
+    EXPECT_TRUE(state.firstRun);
+    EXPECT_EQ(state.width, 1280u);
+    EXPECT_EQ(state.worldFile, "World.xml");
+    EXPECT_EQ(ReadFile(config), ReadFile(defaults));
     EXPECT_EQ(ReadFile(config.string() + ".bad"), "<Settings><Setting key=\"width\">9</Setting>");
     state.width = 1600;
     state.SaveSettings();
     Orvane::EngineState next(defaults.string());
+    EXPECT_FALSE(next.firstRun);
     EXPECT_EQ(next.width, 1600u);
     EXPECT_EQ(next.title, "Glimmets");
+}
+
+// 100,000 nested elements overflowed the parser's stack on every start, before the file could
+// be moved aside.
+TEST_F(SettingsTest, DeeplyNestedFileIsRefusedAndMovedAside) {
+    WriteSettings(defaults, Setting("width", "1280") + Setting("loadXML", "World.xml"));
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<s>";
+    WriteFile(config, "<Settings>" + deep);
+    testing::internal::CaptureStderr();
+    Orvane::EngineState state(defaults.string());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(config.string() + ": elements nested more than 256 levels deep"),
+              std::string::npos)
+        << err;
+    EXPECT_TRUE(fs::exists(config.string() + ".bad"));
+    EXPECT_EQ(state.worldFile, "World.xml");
+    EXPECT_EQ(ReadFile(config), ReadFile(defaults));
+}
+
+// A default file that does not parse is not copied: a broken copy would be moved aside over
+// the player's own broken file at the next start.
+TEST_F(SettingsTest, ABrokenDefaultFileIsNotCopied) {
+    WriteFile(defaults, "<Settings><Setting key=\"width\">1280</Setting>");
+    WriteFile(config, "<Settings>");
+    testing::internal::CaptureStderr();
+    Orvane::EngineState state(defaults.string());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("defaultConfig.xml: not well-formed"), std::string::npos) << err;
+    EXPECT_EQ(state.width, 400u);
+    EXPECT_FALSE(fs::exists(config));
+    EXPECT_EQ(ReadFile(config.string() + ".bad"), "<Settings>");
+}
+
+// The file is there but this user may not read it (its permissions): it holds the player's keys,
+// so it is neither moved aside nor replaced by a file made from the defaults. The run is made
+// by an unprivileged process, for which permissions hold.
+TEST_F(SettingsTest, AFileThatCannotBeReadIsLeftAsItIs) {
+    WriteSettings(defaults, Setting("width", "1280"));
+    const std::string kept =
+        "<Settings>" + Setting("width", "1920") + Setting("mine", "x") + "</Settings>";
+    WriteFile(config, kept);
+    fs::permissions(root, fs::perms::all);
+    fs::permissions(config.parent_path(), fs::perms::all);
+    fs::permissions(config, fs::perms::none);
+    const std::string errPath = (root / "stderr.txt").string();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!freopen(errPath.c_str(), "w", stderr)) _exit(3);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(4);
+        Orvane::EngineState state(defaults.string());
+        state.width = 1024;
+        state.SaveSettings();
+        std::fflush(stderr);
+        _exit(state.width == 1024 && !state.firstRun ? 0 : 5);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(config, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string err = ReadFile(errPath);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_EQ(ReadFile(config), kept);
+    EXPECT_FALSE(fs::exists(config.string() + ".bad"));
+    EXPECT_NE(err.find(config.string() + ": cannot be opened (Permission denied)"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("the file is left as it is"), std::string::npos) << err;
+    size_t files = 0;
+    for (auto& entry : fs::directory_iterator(config.parent_path()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u);
+}
+
+// A kill between the write of the temporary file and its rename leaves it behind; the next
+// start removes those of processes that are gone and leaves a live process's own.
+TEST_F(SettingsTest, StaleTemporaryFilesOfGoneProcessesAreRemoved) {
+    WriteSettings(config, Setting("width", "800"));
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const fs::path stale = config.string() + ".tmp" + std::to_string(gone);
+    const fs::path live = config.string() + ".tmp" + std::to_string(getppid());
+    const fs::path other = config.parent_path() / ("other.xml.tmp" + std::to_string(gone));
+    for (const fs::path& p : {stale, live, other})
+        WriteFile(p, "<Settings>");
+    testing::internal::CaptureStderr();
+    Orvane::EngineState state(defaults.string());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(state.width, 800u);
+    EXPECT_FALSE(fs::exists(stale)) << err;
+    EXPECT_NE(err.find(stale.string()), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(other));
+}
+
+TEST_F(SettingsTest, SavingKeepsTheComments) {
+    WriteFile(config,
+              "<!-- Glimmets settings -->\n<Settings>\n"
+              "    <!-- the window -->\n"
+              "    <Setting key=\"width\">1280</Setting>\n"
+              "    <Setting key=\"unlocked\"><!-- rooms reached -->0</Setting>\n"
+              "</Settings>\n");
+    Orvane::EngineState state(defaults.string());
+    EXPECT_EQ(state.width, 1280u);
+    EXPECT_EQ(state.unlocked, 0);
+    state.width = 1920;
+    state.unlocked = 7;
+    state.SaveSettings();
+    EXPECT_EQ(ReadFile(config),
+              "<!-- Glimmets settings -->\n<Settings>\n"
+              "    <!-- the window -->\n"
+              "    <Setting key=\"width\">1920</Setting>\n"
+              "    <Setting key=\"unlocked\"><!-- rooms reached -->7</Setting>\n"
+              "</Settings>\n");
+    Orvane::EngineState reread(defaults.string());
+    EXPECT_EQ(reread.width, 1920u);
+    EXPECT_EQ(reread.unlocked, 7);
+    reread.SaveSettings();  // the same again: nothing gathers around the texts
+    EXPECT_EQ(ReadFile(config).find("\n        "), std::string::npos) << ReadFile(config);
 }
 
 TEST_F(SettingsTest, SavingRewritesOnlyTheSavedKeys) {
@@ -192,7 +320,7 @@ TEST_F(SettingsTest, SavingRewritesOnlyTheSavedKeys) {
     state.fps = 30;  // not a saved key
     state.SaveSettings();
     EXPECT_EQ(ReadFile(config),
-              "<Settings>\n"
+              "<!-- kept? -->\n<Settings>\n"
               "    <Setting key=\"width\" note=\"w\">1920</Setting>\n"
               "    <Setting key=\"title\">Glimmets &amp; co</Setting>\n"
               "    <Setting key=\"height\">1080</Setting>\n"

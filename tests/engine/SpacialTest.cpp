@@ -199,7 +199,8 @@ TEST_F(SpacialTest, EditorPicksNeedTheLeftButtonWithQHeldInsideTheBox) {
     };
     const Case cases[] = {
         {{0, 1, 1, 640, 360}, true},    // press at the screen centre = the camera position
-        {{0, 0, 1, 660, 370}, true},    // release, on the far corner
+        {{0, 1, 1, 660, 370}, true},    // on the far corner
+        {{0, 0, 1, 640, 360}, false},   // a release: the press already picked
         {{0, 1, 1, 661, 360}, false},   // just outside
         {{0, 1, 3, 640, 360}, false},   // right button
         {{0, 0, -1, 640, 360}, false},  // motion

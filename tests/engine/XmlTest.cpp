@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,6 +53,88 @@ TEST(XmlFile, MissingFileAndEmptyTextAreErrors) {
     for (const char* bad : {"<a>", "<a></b>", "<a b=c/>", "<<", "text only"}) {
         EXPECT_FALSE(file.Parse(bad, "bad")) << bad;
     }
+}
+
+std::string Nested(size_t levels, const std::string& inner = "") {
+    std::string text;
+    for (size_t i = 0; i < levels; ++i)
+        text += "<a>";
+    text += inner;
+    for (size_t i = 0; i < levels; ++i)
+        text += "</a>";
+    return text;
+}
+
+// The parser recurses once per level: a hostile file must be refused before it runs.
+TEST(XmlFile, DeepNestingIsRefusedBeforeParsingWithTheFileNamed) {
+    Orvane::XmlFile file;
+    EXPECT_FALSE(file.Parse(Nested(100000), "Rooms/deep.xml"));
+    EXPECT_EQ(file.problem(), Orvane::XmlFile::Problem::Malformed);
+    EXPECT_NE(file.error().find("Rooms/deep.xml"), std::string::npos) << file.error();
+    EXPECT_NE(file.error().find("nested more than 256 levels"), std::string::npos) << file.error();
+    EXPECT_EQ(file.root(), nullptr);
+    EXPECT_TRUE(file.Parse(Nested(Orvane::kMaxXmlDepth), "limit.xml")) << file.error();
+    EXPECT_FALSE(file.Parse(Nested(Orvane::kMaxXmlDepth + 1), "over.xml"));
+    // Deep but well within the limit after a wide run of siblings.
+    EXPECT_TRUE(file.Parse("<r>" + std::string(5000, ' ') + Nested(200, "<b/><c x='1'/>") + "</r>",
+                           "wide.xml"))
+        << file.error();
+}
+
+// Only elements count: markup inside comments, sections, declarations and attribute values
+// opens nothing.
+TEST(XmlFile, NestingCountsOnlyElements) {
+    struct Case {
+        const char* text;
+        size_t depth;
+    } cases[] = {
+        {"<a><b><c/></b></a>", 2},
+        {"<a/><b/><c/>", 0},
+        {"<?xml version=\"1.0\"?><a><?pi <x><y>?></a>", 1},
+        {"<a><!-- <x><y><z> --></a>", 1},
+        {"<a><![CDATA[<x><y><z>]]></a>", 1},
+        {"<!DOCTYPE a [<!ENTITY e \"<x>\">]><a/>", 0},
+        {"<a b=\"x/\"><c d='>'/><e f=\"<g>\"/></a>", 1},
+        {"<a>text > more <b>x</b></a>", 2},
+        {"</a></a><a><b>", 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Orvane::XmlNestingDepth(c.text, 100), c.depth) << c.text;
+    EXPECT_EQ(Orvane::XmlNestingDepth(Nested(1000).c_str(), 10), 11u);  // stops past the limit
+}
+
+TEST(XmlFile, AFolderIsReportedAsSuchAndNeverThrows) {
+    Orvane::XmlFile file;
+    const std::string folder = FixturePath("");
+    EXPECT_FALSE(file.Load(folder));
+    EXPECT_EQ(file.problem(), Orvane::XmlFile::Problem::CannotRead);
+    EXPECT_NE(file.error().find(folder + ": cannot be read (is a folder)"), std::string::npos)
+        << file.error();
+    EXPECT_FALSE(file.Load(FixturePath("no_such_file.xml")));
+    EXPECT_NE(file.error().find("cannot be opened (No such file or directory)"), std::string::npos)
+        << file.error();
+    // A FIFO would hold the reader until something writes to it.
+    const std::string fifo = std::filesystem::temp_directory_path().string() + "/orvane-fifo-" +
+                             std::to_string(::getpid()) + ".xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(file.Load(fifo));
+    EXPECT_NE(file.error().find(fifo + ": cannot be read (is not a regular file)"),
+              std::string::npos)
+        << file.error();
+    std::filesystem::remove(fifo);
+}
+
+TEST(XmlFile, CommentsAreKeptOnlyWhenAsked) {
+    const std::string text = "<!-- top -->\n<s><!-- inner --><p key=\"k\">v</p></s>";
+    Orvane::XmlFile file;
+    ASSERT_TRUE(file.Parse(text, "c.xml", Orvane::XmlFile::Mode::KeepComments));
+    ASSERT_NE(file.root(), nullptr);
+    EXPECT_STREQ(file.root()->name(), "s");
+    EXPECT_EQ(Orvane::ReadText(Orvane::FirstElement(file.root())), "v");
+    EXPECT_EQ(Orvane::XmlToString(&file.document()),
+              "<!-- top -->\n<s>\n    <!-- inner -->\n    <p key=\"k\">v</p>\n</s>\n");
+    ASSERT_TRUE(file.Parse(text, "c.xml"));
+    EXPECT_EQ(Orvane::XmlToString(&file.document()), "<s>\n    <p key=\"k\">v</p>\n</s>\n");
 }
 
 TEST(XmlFile, DocumentOutlivesTheSourceText) {

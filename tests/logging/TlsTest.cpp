@@ -46,6 +46,7 @@ TEST_F(Tls, SelfSignedCertificateIsRefused) {
     logger.QueueEvent(Orvane::DesignEvent("Game:Started"));
     testing::internal::CaptureStdout();
     logger.SendEvents();
+    logger.WaitForSends();
     std::string out = testing::internal::GetCapturedStdout();
     std::string rest;
     while (fgets(line, sizeof line, server))

@@ -32,6 +32,7 @@ TEST_F(Upload, SignedBatchGoesToTheDesignPath) {
 
     testing::internal::CaptureStdout();
     logger.SendEvents();
+    logger.WaitForSends();
     std::string out = testing::internal::GetCapturedStdout();
 
     auto requests = server.Requests();
@@ -59,6 +60,7 @@ TEST_F(Upload, EmptyBatchIsSentAsEmptyBrackets) {
     UseService(server.BaseUrl() + "/");
     testing::internal::CaptureStdout();
     logger.SendEvents();
+    logger.WaitForSends();
     testing::internal::GetCapturedStdout();
     auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -122,6 +124,8 @@ TEST_F(Upload, ServerThatNeverAnswersCostsNoMoreThanTheTimeout) {
     testing::internal::CaptureStdout();
     auto begin = std::chrono::steady_clock::now();
     logger.SendEvents();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(500));
+    logger.WaitForSends();
     auto elapsed = std::chrono::steady_clock::now() - begin;
     std::string out = testing::internal::GetCapturedStdout();
 
@@ -131,6 +135,49 @@ TEST_F(Upload, ServerThatNeverAnswersCostsNoMoreThanTheTimeout) {
     EXPECT_EQ(logger.EventBatch(), "[");  // lost, and the game goes on
     logger.QueueEvent(Orvane::DesignEvent("Game:Ended"));
     EXPECT_NE(logger.EventBatch(), "[");
+}
+
+TEST_F(Upload, BatchesGoOutInTheOrderSent) {
+    TestHttpServer server(Ok);
+    StartOffline();
+    UseService(server.BaseUrl());
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 6; ++i) {
+        logger.QueueEvent(Orvane::DesignEvent("Batch:" + std::to_string(i)));
+        logger.SendEvents();
+    }
+    logger.WaitForSends();
+    testing::internal::GetCapturedStdout();
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 6u);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(EventIds(requests[i].body),
+                  std::vector<std::string>{"Batch:" + std::to_string(i)});
+}
+
+// A service that takes the connection and never answers: the start-up batch is still under way
+// when the run ends, and the final one gets only what is left of one time-out, so the end
+// waits one time-out in all rather than two.
+TEST_F(Upload, AHungServiceHoldsTheEndOfTheRunForOneTimeoutInAll) {
+    TestHttpServer server = TestHttpServer::Silent();
+    StartOffline();
+    UseService(server.BaseUrl());
+    logger.analytics.timeouts = {500, 1500};
+    testing::internal::CaptureStdout();
+    const auto begin = std::chrono::steady_clock::now();
+    logger.QueueEvent(Orvane::DesignEvent("Game:Started"));
+    logger.SendEvents();
+    EXPECT_EQ(server.WaitForRequests(1).size(), 1u);
+    logger.EnterRoom("a");
+    logger.Finish();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - begin);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_LT(took.count(), 2400) << "two time-outs would be 3000 ms";
+    EXPECT_EQ(out.rfind(kFailure, 0), 0u) << out;
+    EXPECT_NE(out.find(kFailure, 1), std::string::npos)
+        << "the final batch is told of too: " << out;
+    EXPECT_EQ(Orvane::gLogger, nullptr);
 }
 
 struct FailureCase {
@@ -149,6 +196,7 @@ TEST_P(UploadFailures, PrintTheLineAndDropTheBatch) {
     logger.QueueEvent(Orvane::DesignEvent("Game:Started"));
     testing::internal::CaptureStdout();
     logger.SendEvents();
+    logger.WaitForSends();
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.rfind(kFailure, 0), 0u) << out;
     EXPECT_GT(out.size(), std::string(kFailure).size() + 1) << "the library's error text";
@@ -192,6 +240,7 @@ TEST_F(Upload, WithoutEndpointOrKeyNothingIsSent) {
         logger.QueueEvent(Orvane::DesignEvent("Game:Started"));
         testing::internal::CaptureStdout();
         logger.SendEvents();
+        logger.WaitForSends();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(logger.EventBatch(), "[");
     }
@@ -205,6 +254,7 @@ TEST_F(Upload, LoggingOffSendsNothing) {
     engine.logging = false;
     logger.QueueEvent(Orvane::DesignEvent("Game:Started"));
     logger.SendEvents();
+    logger.WaitForSends();
     logger.Finish();
     EXPECT_TRUE(server.Requests().empty());
 }

@@ -1,16 +1,20 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "../engine/WindowDisplayHold.h"
+#include "../logging/LoggerFixture.h"
+#include "../logging/TestHttpServer.h"
 #include "MainTestSupport.h"
 #include "engine/Error.h"
 #include "engine/FrameClock.h"
 #include "engine/Input.h"
+#include "engine/MainLoop.h"
 #include "main/Engine.h"
 
 namespace Orvane::testing {
@@ -107,6 +111,91 @@ TEST_F(EngineRunTest, AnErrorInTheLoopStopsTheLoaderLogsItAndSavesTheSettings) {
     EXPECT_NE(log.find("FailingTicks::Ticks"), std::string::npos) << log;
     EXPECT_NE(scratch.UserFile().find("    <setting key=\"fullscreen\">false</setting>"),
               std::string::npos);
+}
+
+// A window with nothing in it would wait for ever: without its world the game ends, naming
+// the file.
+TEST_F(EngineRunTest, AWorldFileThatCannotBeReadEndsTheRunNamingIt) {
+    ScratchSettings scratch(
+        DefaultSettings("\t<setting key=\"xml\">Data/XML/</setting>\n"
+                        "\t<setting key=\"loadXML\">Missing.xml</setting>\n"));
+    ScriptedEventSource events;
+    FakePadSource pad;
+    pad.connected = false;
+    int status = 0;
+    std::string err;
+    {
+        Engine engine(scratch.defaultsPath);
+        Engine::RunOptions options;
+        options.events = &events;
+        options.pad = &pad;
+        ::testing::internal::CaptureStderr();
+        status = engine.Run(options);
+        err = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(engine.roomManager.Loader().Running());
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find("glimmets: error: no world to play: Data/XML/Missing.xml: cannot be opened"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(scratch.UserFile().find("    <setting key=\"width\">"), std::string::npos);
+}
+
+// Stops the loop the moment it first asks the time, as a stop signal in the first frame would,
+// and notes when that was.
+class StopAtTheFirstFrame : public TickSource {
+public:
+    uint32_t Ticks() override {
+        if (!asked) {
+            asked = true;
+            firstFrame = std::chrono::steady_clock::now();
+            RequestLoopStop();
+        }
+        return SDL_GetTicks();
+    }
+    void Sleep(uint32_t ms) override { SDL_Delay(ms); }
+    bool asked = false;
+    std::chrono::steady_clock::time_point firstFrame;
+};
+
+// With logging on and a service that takes the connection and never answers, the start-up
+// send kept the first frame back by its whole time-out, and the end waited for another.
+TEST_F(EngineRunTest, AHungAnalyticsServiceHoldsUpNeitherTheFirstFrameNorTheEndForLong) {
+    OrvaneTest::TestHttpServer server = OrvaneTest::TestHttpServer::Silent();
+    OrvaneTest::ScopedEnv url("GLIMMETS_ANALYTICS_URL", server.BaseUrl().c_str());
+    OrvaneTest::ScopedEnv game("GLIMMETS_GAME_KEY", "0123456789abcdef0123456789abcdef");
+    OrvaneTest::ScopedEnv secret("GLIMMETS_SECRET_KEY", "a1b2c3d4e5f60718293a4b5c6d7e8f9012345678");
+    OrvaneTest::ScopedEnv noProxy("no_proxy", "127.0.0.1");
+    OrvaneTest::ScopedEnv noProxyUpper("NO_PROXY", "127.0.0.1");
+    ScratchSettings scratch(DefaultSettings("\t<setting key=\"logging\">true</setting>\n"));
+    ScriptedEventSource events;
+    FakePadSource pad;
+    pad.connected = false;
+    StopAtTheFirstFrame ticks;
+    int status = -1;
+    std::chrono::steady_clock::time_point begin, end;
+    {
+        Engine engine(scratch.defaultsPath);
+        engine.logger.logFolder = scratch.root + "/Logging/";
+        Engine::RunOptions options;
+        options.events = &events;
+        options.pad = &pad;
+        options.ticks = &ticks;
+        ::testing::internal::CaptureStdout();
+        begin = std::chrono::steady_clock::now();
+        status = engine.Run(options);
+        end = std::chrono::steady_clock::now();
+        ::testing::internal::GetCapturedStdout();
+    }
+    ClearLoopStop();
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(ticks.asked);
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    EXPECT_LT(duration_cast<milliseconds>(ticks.firstFrame - begin).count(), 1000);
+    // Both batches within one time-out of 5 s from the stop, with room for the rest.
+    EXPECT_LT(duration_cast<milliseconds>(end - ticks.firstFrame).count(), 6500);
+    EXPECT_GE(server.WaitForRequests(1).size(), 1u);  // the final batch, with what time was left
 }
 
 TEST(EngineRunError, AnErrorEndsTheRunWithAFailureAndStillSavesTheSettings) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../engine/WindowDisplayHold.h"
+#include "../logging/TestHttpServer.h"
 #include "MainTestSupport.h"
 
 namespace Orvane::testing {
@@ -96,6 +97,114 @@ TEST(GlimmetsProcess, SigtermEndsTheGameCleanlyAndSavesTheSettings) {
     EXPECT_EQ(saved.find('\t'), std::string::npos) << saved;
 }
 
+// A world of one very large room: each object pulls in a chain of archetype files, so the
+// loader needs many seconds for the whole room. Its art file makes the loader say when the
+// room's reading has begun.
+void WriteLargeRoom(const ScratchSettings& scratch, int objects) {
+    const std::string xml = scratch.root + "/Data/XML/";
+    std::filesystem::create_directories(xml + "Chain");
+    std::ofstream(xml + "World.xml") << "<W><S><P key=\"firstRoom\">big</P></S><R>"
+                                        "<Room name=\"big\"><P key=\"data\">Big.xml</P></Room>"
+                                        "</R></W>";
+    std::ofstream(xml + "Art.xml") << "<Values/><Files/>";
+    constexpr int kChain = 30;
+    for (int i = 0; i < kChain; ++i) {
+        std::ofstream link(xml + "Chain/" + std::to_string(i) + ".xml");
+        if (i + 1 < kChain)
+            link << "<O resource=\"Chain/" << i + 1 << ".xml\"/>";
+        else
+            link << "<O/>";
+    }
+    std::ofstream room(xml + "Big.xml");
+    room << "<Room><Properties><P key=\"editorArtsFile\">Art.xml</P></Properties><Objects>\n";
+    for (int i = 0; i < objects; ++i)
+        room << "<O resource=\"Chain/0.xml\"/>\n";
+    room << "</Objects></Room>\n";
+}
+
+bool WaitForOutput(const Child& c, const std::string& text, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (ReadFile(c.outPath).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// SIGTERM while the start-up waits for its first, very large room: the loader gives the room up
+// between objects and the game ends through its normal shutdown, well before the room is done.
+TEST(GlimmetsProcess, SigtermDuringALongLoadIsActedOnAtOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args, env;
+        bool needsDisplay;
+    } cases[] = {
+        {"game", {}, {}, true},
+        {"headless", {"--steps", "5"}, {"DISPLAY=", "SDL_VIDEODRIVER=no-such-driver"}, false},
+    };
+    for (const Case& k : cases) {
+        if (k.needsDisplay && !std::getenv("DISPLAY")) continue;
+        ScratchSettings scratch(
+            DefaultSettings("\t<setting key=\"xml\">Data/XML/</setting>\n"
+                            "\t<setting key=\"loadXML\">World.xml</setting>\n"));
+        WriteLargeRoom(scratch, 40000);
+        Child c = Start(scratch, k.args, k.env);
+        ASSERT_TRUE(WaitForOutput(c, "Opening Data/XML/Art.xml", std::chrono::seconds(30)))
+            << k.name << ": " << ReadFile(c.errPath);
+        const auto signalled = std::chrono::steady_clock::now();
+        kill(c.pid, SIGTERM);
+        EXPECT_EQ(WaitFor(c), 0) << k.name << ": " << ReadFile(c.errPath);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - signalled);
+        EXPECT_LT(took.count(), 3000) << k.name << ": ms from the signal to the end";
+        if (k.needsDisplay) {
+            EXPECT_NE(scratch.UserFile().find("    <setting key=\"width\">"), std::string::npos);
+        }
+    }
+}
+
+// However early the signal comes, the game ends and the settings file is whole or not there.
+TEST(GlimmetsProcess, AnEarlySigtermEndsTheGameAndLeavesNoBrokenSettings) {
+    for (int delayMs : {0, 2, 10, 40}) {
+        ScratchSettings scratch(DefaultSettings());
+        Child c =
+            Start(scratch, {"--steps", "100000"}, {"DISPLAY=", "SDL_VIDEODRIVER=no-such-driver"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(c.pid, SIGTERM);
+        const int status = WaitFor(c, std::chrono::seconds(10));
+        EXPECT_TRUE(status == 0 || status == 128 + SIGTERM) << delayMs << " ms: " << status;
+        const std::string saved = scratch.UserFile();
+        EXPECT_TRUE(saved.empty() || saved == DefaultSettings()) << delayMs << " ms: " << saved;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.root + "/docs"))
+            for (const auto& inner : std::filesystem::recursive_directory_iterator(entry.path()))
+                EXPECT_EQ(inner.path().filename().string().find(".tmp"), std::string::npos)
+                    << inner.path();
+    }
+}
+
+// The start-up batch is under way to a service that never answers when the signal comes: the
+// game still ends within about one transfer time-out (5 s), not two after a held first frame.
+TEST(GlimmetsProcess, SigtermWithAHungAnalyticsServiceEndsWithinOneTimeout) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    OrvaneTest::TestHttpServer server = OrvaneTest::TestHttpServer::Silent();
+    ScratchSettings scratch(DefaultSettings("\t<setting key=\"logging\">true</setting>\n"));
+    const std::vector<std::string> env = {
+        "GLIMMETS_ANALYTICS_URL=" + server.BaseUrl(),
+        "GLIMMETS_GAME_KEY=0123456789abcdef0123456789abcdef",
+        "GLIMMETS_SECRET_KEY=a1b2c3d4e5f60718293a4b5c6d7e8f9012345678", "no_proxy=127.0.0.1",
+        "NO_PROXY=127.0.0.1"};
+    Child c = Start(scratch, {}, env);
+    ASSERT_EQ(server.WaitForRequests(1, std::chrono::seconds(30)).size(), 1u)
+        << ReadFile(c.errPath);
+    const auto signalled = std::chrono::steady_clock::now();
+    kill(c.pid, SIGTERM);
+    EXPECT_EQ(WaitFor(c), 0) << ReadFile(c.errPath);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - signalled);
+    EXPECT_LT(took.count(), 6500) << "ms from the signal to the end";
+    EXPECT_NE(ReadFile(c.outPath).find("Curl didn't not even work."), std::string::npos);
+}
+
 TEST(GlimmetsProcess, AVideoFailureExitsNonZeroWithTheReason) {
     ScratchSettings scratch(DefaultSettings());
     Child c = Start(scratch, {}, {"SDL_VIDEODRIVER=no-such-driver"});
@@ -114,6 +223,15 @@ TEST(GlimmetsProcess, HeadlessStepsNeedNoDisplay) {
         << ReadFile(c.outPath);
 }
 
+TEST(GlimmetsProcess, HeadlessWithoutItsWorldFileExitsNonZero) {
+    ScratchSettings scratch(DefaultSettings("\t<setting key=\"loadXML\">Missing.xml</setting>\n"));
+    Child c = Start(scratch, {"--steps", "5"}, {"DISPLAY=", "SDL_VIDEODRIVER=no-such-driver"});
+    EXPECT_EQ(WaitFor(c), 1);
+    EXPECT_NE(ReadFile(c.errPath).find("no world to play: Missing.xml: cannot be opened"),
+              std::string::npos)
+        << ReadFile(c.errPath);
+}
+
 TEST(GlimmetsProcess, BadOptionsAreRefusedWithTheUsage) {
     ScratchSettings scratch(DefaultSettings());
     struct Case {
@@ -126,7 +244,8 @@ TEST(GlimmetsProcess, BadOptionsAreRefusedWithTheUsage) {
         {{"--steps", "5", "--keys", "x down space"}, "the frame must be a number"},
         {{"--steps", "5", "--keys", "1 press space"}, "the action must be down, up or tap"},
         {{"--steps", "5", "--keys", "1 tap nokey"}, "unknown key \"nokey\""},
-        {{"--steps", "5", "--keys", "@/no/such/file"}, "could not be read"},
+        {{"--steps", "5", "--keys", "@/no/such/file"}, "could not be read (No such file"},
+        {{"--steps", "5", "--keys", "@/tmp"}, "could not be read (is a folder)"},
         {{"--room", "x"}, "--room and --keys go with --steps"},
     };
     for (const Case& k : cases) {

@@ -109,6 +109,19 @@ TEST_F(HeadlessTest, NothingIsWrittenToTheUserSettings) {
     EXPECT_EQ(scratch.UserFile(), before);
 }
 
+TEST(HeadlessWorldFile, AWorldFileThatCannotBeReadIsReportedAndTheRunRefused) {
+    ScratchSettings scratch(
+        DefaultSettings("\t<setting key=\"xml\">Data/XML/</setting>\n"
+                        "\t<setting key=\"loadXML\">Missing.xml</setting>\n"));
+    Engine engine(scratch.defaultsPath);
+    HeadlessRun run(engine);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(run.Start());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                  "glimmets: no world to play: Data/XML/Missing.xml: cannot be opened"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace Orvane::testing
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,6 +162,44 @@ TEST_F(SoundSystemTest, MissingOrBrokenFileGivesNoSound) {
     EXPECT_FALSE(system.CreateSound((dir / "bad.mp3").string(), false, false));
     EXPECT_FALSE(system.CreateSound((dir / "none.ogg").string(), true, true));
     EXPECT_FALSE(system.Play(SoundHandle{}, false));
+    // A sound name that is empty leaves the audio folder itself.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(system.CreateSound(dir.string() + "/", false, false));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(dir.string() +
+                                                          "/: cannot read sound: is a folder"),
+              std::string::npos);
+}
+
+// Ogg Vorbis files cut short or damaged: those the decoder refuses give no sound, any it opens
+// plays without harm, and the leak check (see lsan.supp) finds nothing of ours.
+TEST_F(SoundSystemTest, MalformedOggFilesAreRefusedOrPlayedWithoutHarm) {
+    std::ifstream in(WriteRamp("whole.ogg", kRate, kRate, SoundFormat::Ogg), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    int refused = 0;
+    for (size_t cut : {size_t{60}, size_t{200}, bytes.size() / 8, bytes.size() / 2}) {
+        for (bool damage : {false, true}) {
+            std::string broken = bytes.substr(0, damage ? bytes.size() : cut);
+            if (damage) {
+                for (size_t i = cut; i < cut + 64 && i < broken.size(); ++i)
+                    broken[i] = static_cast<char>(broken[i] ^ 0x5a);
+            }
+            const std::string path = (dir / "broken.ogg").string();
+            std::ofstream(path, std::ios::binary) << broken;
+            for (bool stream : {false, true}) {
+                const SoundHandle sound = system.CreateSound(path, stream, false);
+                if (!sound) {
+                    ++refused;
+                    continue;
+                }
+                system.Play(sound, false);
+                system.ServiceStreams();
+                MixLeft(4096);
+                system.ReleaseSound(sound);
+            }
+        }
+    }
+    EXPECT_GE(refused, 4);  // at least the cuts inside the headers, each way
 }
 
 // An mp3 of a few silent frames whose header claims some four trillion frames: the length a file

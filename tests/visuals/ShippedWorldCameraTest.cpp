@@ -49,9 +49,9 @@ protected:
 };
 
 TEST_F(ShippedWorldCamera, TheCameraFollowsThePlayerAndGlidesIntoTheSecondRoom) {
-    ASSERT_TRUE(run.Start());
-    ASSERT_EQ(engine.roomManager.rooms.size(), 2u);
-    EXPECT_EQ(engine.roomManager.rooms[1].properties.originX, 1920);
+    ASSERT_TRUE(run.Start("FirstCatch"));  // the world itself opens on the title room before it
+    ASSERT_GE(engine.roomManager.rooms.size(), 4u);
+    EXPECT_EQ(engine.roomManager.rooms[2].properties.originX, 1920);
     run.RunSteps(10);
 
     Camera* camera = FindCamera();
@@ -62,41 +62,41 @@ TEST_F(ShippedWorldCamera, TheCameraFollowsThePlayerAndGlidesIntoTheSecondRoom) 
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->hasAudience);
     const ViewRect before = ViewOf(*view);
-    for (const char* name : {"player", "glimmet1_1", "glimmet1_2", "glimmet1_3"}) {
+    for (const char* name : {"player", "firstCatch1", "firstCatch2", "firstCatch3"}) {
         ASSERT_NE(SpacialOf(name), nullptr) << name;
         EXPECT_TRUE(before.Shows(*SpacialOf(name))) << name << " is off screen";
     }
 
     AdvanceRoom();
     run.RunSteps(150);  // the glide lasts 1.5 s
-    EXPECT_EQ(engine.roomManager.CurrentRoomName(), "Room2");
+    EXPECT_EQ(engine.roomManager.CurrentRoomName(), "ThrowChain");
     EXPECT_FALSE(camera->inTransition);
     EXPECT_EQ(FindCamera(), camera) << "the permanent camera carried on";
     const ViewRect after = ViewOf(*view);
-    EXPECT_NEAR(view->committed.scaleX, 1.25f, 1e-3) << "the second room's zoom";
+    EXPECT_NEAR(view->committed.scaleX, 1.5f, 1e-3) << "the second room's zoom";
     EXPECT_GE(after.left, 1920 - 0.5f);
-    for (const char* name : {"glimmet2_1", "glimmet2_2", "label2"}) {
+    for (const char* name : {"throwChain1", "throwChain4", "throwChainHint"}) {
         ASSERT_NE(SpacialOf(name), nullptr) << name;
         EXPECT_TRUE(after.Shows(*SpacialOf(name))) << name << " is off screen after the glide";
     }
-    for (const char* name : {"glimmet1_1", "glimmet1_2", "glimmet1_3"})
+    for (const char* name : {"firstCatch1", "firstCatch2", "firstCatch3"})
         EXPECT_FALSE(after.Shows(*SpacialOf(name))) << name << " is still on screen";
     run.Stop();
 }
 
 TEST_F(ShippedWorldCamera, TheNextRoomKeyShowsTheSecondRoomThroughItsOwnCamera) {
-    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Start("FirstCatch"));
     run.RunSteps(2);
     KeyScript keys;
     keys.Add(0, 'e', KeyScript::KeyAction::Tap);
     engine.debug = true;
     run.frame = 0;
     run.RunSteps(30, keys);
-    EXPECT_EQ(engine.roomManager.CurrentRoomName(), "Room2");
+    EXPECT_EQ(engine.roomManager.CurrentRoomName(), "ThrowChain");
     Spacial* view = ActiveCameraSpacial();
     ASSERT_NE(view, nullptr);
     const ViewRect shown = ViewOf(*view);
-    for (const char* name : {"player", "glimmet2_1", "glimmet2_2", "label2"}) {
+    for (const char* name : {"player", "throwChain1", "throwChain4", "throwChainHint"}) {
         ASSERT_NE(SpacialOf(name), nullptr) << name;
         EXPECT_TRUE(shown.Shows(*SpacialOf(name))) << name << " is off screen";
     }
@@ -104,8 +104,8 @@ TEST_F(ShippedWorldCamera, TheNextRoomKeyShowsTheSecondRoomThroughItsOwnCamera) 
 }
 
 TEST_F(ShippedWorldCamera, ThePlayerAndTheGlimmetsAnimate) {
-    ASSERT_TRUE(run.Start());
-    for (const char* name : {"player", "glimmet1_1"}) {
+    ASSERT_TRUE(run.Start("FirstCatch"));
+    for (const char* name : {"player", "firstCatch1"}) {
         Object* object = engine.objectManager.FindByName(name);
         ASSERT_NE(object, nullptr);
         auto* animation = object->GetComponentAs<Animation>("Animation");

@@ -185,10 +185,18 @@ TEST(Decode, PaletteOfWrongShapeIsRefusedWithALine) {
 TEST(Decode, MissingOrDamagedFileGivesNoneAndNamesTheFile) {
     ScratchFolder folder;
     WriteFile(folder.path() + "junk.png", "not an image at all");
-    for (const std::string name : {"missing.png", "junk.png"}) {
+    std::filesystem::create_directories(folder.path() + "Sub");
+    struct Case {
+        std::string name, reason;
+    } cases[] = {{"missing.png", "cannot be read (No such file or directory)"},
+                 {"junk.png", "cannot be read"},
+                 {"Sub", "cannot be read (is a folder)"},
+                 {"", "cannot be read (is a folder)"}};  // an empty image name
+    for (const Case& c : cases) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(DecodeImage(folder.path() + name, false), nullptr);
-        EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(folder.path() + name));
+        EXPECT_EQ(DecodeImage(folder.path() + c.name, false), nullptr);
+        EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                    HasSubstr(folder.path() + c.name + ": " + c.reason));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "WorldTestSupport.h"
@@ -353,6 +354,32 @@ TEST_F(RoomsTest, ReloadWhileTheLoaderWaitsForAnUploadLetsThatUploadFinishFirst)
     EXPECT_FALSE(rooms.PeekUpload(waiting, is3D));
 }
 
+// The images the loader hands over while the reload waits for it are uploaded in the new
+// context: they are kept, not orphaned and decoded again.
+TEST_F(RoomsTest, ReloadKeepsWhatWasUploadedWhileItWaitedForTheLoader) {
+    backend.serveLimit = 2;
+    Load(0);
+    WaitForAnImageInTheHandOff();
+    const unsigned createdBefore = static_cast<unsigned>(backend.CreatedCount());
+    backend.serveLimit = -1;
+    rooms.ReloadTextures();
+    LetLoaderFinish();
+    const unsigned records = static_cast<unsigned>(rooms.Resources().TextureCount());
+    std::set<unsigned> held;
+    for (unsigned id = 1; id <= records; ++id)
+        held.insert(rooms.GetGLTexture(id));
+    EXPECT_EQ(held.count(0), 0u);
+    EXPECT_EQ(held.size(), records);
+    // Every texture made in the new context (the recording backend names them 100 up) is one a
+    // record holds.
+    const unsigned created = static_cast<unsigned>(backend.CreatedCount());
+    for (unsigned name = 100 + createdBefore; name < 100 + created; ++name)
+        EXPECT_EQ(held.count(name), 1u) << "texture " << name << " is held by no record";
+    EXPECT_TRUE(backend.deleted.empty());
+    // Each image once, and once more for those uploaded before the mode change.
+    EXPECT_EQ(rooms.Resources().DecodeCount(), records + createdBefore);
+}
+
 TEST_F(RoomsTest, RoomMusicIsStampedWithItsRoomAndUnloadedWithIt) {
     Orvane::MusicPlayer music;
     music.SetOn(true);
@@ -440,6 +467,70 @@ TEST_F(ScratchWorldTest, MissingAndMalformedRoomFilesAreReportedAndPlayGoesOn) {
     EXPECT_NE(objects.FindByName("last"), nullptr);
 }
 
+// An empty data entry or resource names the XML folder itself: reported as a folder, the room
+// or archetype is skipped as a missing file would be, and play goes on.
+TEST_F(ScratchWorldTest, PathsThatAreFoldersAreReportedAndSkipped) {
+    std::filesystem::create_directories(folder.path() + "Archetypes");
+    WriteFile(folder.path() + "World.xml",
+              "<W><S><P key=\"firstRoom\">empty</P></S><R>"
+              "<Room name=\"empty\"><P key=\"data\"></P><P key=\"next\">r1</P></Room>"
+              "<Room name=\"r1\"><P key=\"data\">r1.xml</P></Room></R></W>");
+    WriteFile(folder.path() + "r1.xml",
+              "<Room><Objects><O name=\"held\" resource=\"Archetypes/\"><C type=\"Probe\"/></O>"
+              "<O name=\"after\"/></Objects></Room>");
+    objects.xmlFolder = folder.path();
+    testing::internal::CaptureStderr();
+    std::string error;
+    EXPECT_TRUE(rooms.LoadWorld("World.xml", -1, &error)) << error;
+    EXPECT_EQ(rooms.CurrentRoomName(), "empty");
+    EXPECT_TRUE(objects.live.empty());
+    rooms.pendingAdvances = 1;
+    rooms.PerFrame();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, HasSubstr(folder.path() + ": cannot be read (is a folder)"));
+    EXPECT_THAT(err, HasSubstr(folder.path() + "Archetypes/: cannot be read (is a folder)"));
+    EXPECT_EQ(rooms.CurrentRoomName(), "r1");
+    EXPECT_THAT(LiveNames(), ElementsAre("held", "after"));
+    EXPECT_NE(ProbeOf("held"), nullptr);
+}
+
+// 100,000 nested elements overflowed the parser's stack on the loader thread.
+TEST_F(ScratchWorldTest, DeeplyNestedRoomAndArchetypeFilesAreRefusedAndPlayGoesOn) {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<n>";
+    MakeWorld({"<Room><Objects>" + deep,
+               "<Room><Objects><O name=\"kept\" resource=\"Deep.xml\"/>"
+               "</Objects></Room>"});
+    WriteFile(folder.path() + "Deep.xml", "<O>" + deep);
+    testing::internal::CaptureStderr();
+    rooms.LoadWorld("World.xml", -1);
+    rooms.pendingAdvances = 1;
+    rooms.PerFrame();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, HasSubstr(folder.path() + "r0.xml: elements nested more than 256"));
+    EXPECT_THAT(err, HasSubstr(folder.path() + "Deep.xml: elements nested more than 256"));
+    EXPECT_EQ(rooms.currentRoom, 1);
+    EXPECT_THAT(LiveNames(), ElementsAre("kept"));
+}
+
+TEST_F(ScratchWorldTest, AWorldFileThatCannotBeUsedIsAnError) {
+    std::filesystem::create_directories(folder.path() + "Worlds");
+    WriteFile(folder.path() + "Broken.xml", "<W><S>");
+    objects.xmlFolder = folder.path();
+    for (const std::string name : {"Missing.xml", "Worlds", "Broken.xml"}) {
+        testing::internal::CaptureStderr();
+        std::string error;
+        EXPECT_FALSE(rooms.LoadWorld(name, -1, &error)) << name;
+        testing::internal::GetCapturedStderr();
+        EXPECT_THAT(error, HasSubstr(folder.path() + name)) << name;
+        EXPECT_TRUE(rooms.rooms.empty());
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(rooms.LoadWorld("", -1));  // none named: nothing to enter, and no fault
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("none is set"));
+}
+
 TEST_F(ScratchWorldTest, ErrorOnTheLoaderEndsTheWaitAndIsRethrownHere) {
     MakeWorld({Room("bad", "<P key=\"throw\">x</P>")});
     EXPECT_THROW(rooms.LoadWorld("World.xml", -1), Orvane::Error);
@@ -492,26 +583,29 @@ TEST_F(ScratchWorldTest, ALoaderErrorNotHandedOverYetIsToldByShutdownWithoutThro
 
 namespace {
 
-TEST_F(RoomsTest, ShippedWorldStartsInRoom1AndTheNextRoomKeyReachesRoom2) {
+TEST_F(RoomsTest, ShippedWorldStartsOnTheTitleAndTheNextRoomKeyReachesTheSecondGameRoom) {
     objects.xmlFolder = std::string(ORVANE_SOURCE_DIR) + "/Data/XML/";
     rooms.SetObjectReader(nullptr);
     testing::internal::CaptureStderr();  // archetypes of areas not built yet may be missing
     Load(-1);
-    EXPECT_EQ(rooms.CurrentRoomName(), "Room1");
-    ASSERT_EQ(rooms.rooms.size(), 2u);
+    EXPECT_EQ(rooms.CurrentRoomName(), "title");
+    ASSERT_GE(rooms.rooms.size(), 4u);
+    rooms.jumpRequest = 1;  // what New Game asks for
+    rooms.PerFrame();
+    EXPECT_EQ(rooms.CurrentRoomName(), "FirstCatch");
     EXPECT_EQ(rooms.CurrentRoomProperties().boundRight, 1920);
     // The rooms lie side by side; the camera glides from one into the next.
-    EXPECT_EQ(rooms.rooms[1].properties.originX, 1920);
+    EXPECT_EQ(rooms.rooms[2].properties.originX, 1920);
     EXPECT_NE(objects.FindByName("player"), nullptr);
-    EXPECT_NE(objects.FindByName("glimmet1_1"), nullptr);
+    EXPECT_NE(objects.FindByName("firstCatch1"), nullptr);
 
     rooms.jumpRequest = rooms.currentRoom + 1;  // what the debug next-room key asks for
     rooms.PerFrame();
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(rooms.CurrentRoomName(), "Room2");
+    EXPECT_EQ(rooms.CurrentRoomName(), "ThrowChain");
     EXPECT_EQ(rooms.CurrentRoomProperties().originX, 1920);
-    EXPECT_NE(objects.FindByName("glimmet2_2"), nullptr);
-    EXPECT_EQ(objects.FindByName("glimmet1_1"), nullptr);
+    EXPECT_NE(objects.FindByName("throwChain2"), nullptr);
+    EXPECT_EQ(objects.FindByName("firstCatch1"), nullptr);
 }
 
 }  // namespace

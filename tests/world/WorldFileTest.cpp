@@ -85,10 +85,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WorldFile, MissingOrMalformedWorldGivesNoRoomsAndALine) {
     ScratchFolder folder;
     WriteFile(folder.path() + "Bad.xml", "<World><Settings></World>");
-    for (const std::string name : {"Missing.xml", "Bad.xml"}) {
+    WriteFile(folder.path() + "OneElement.xml", "<World><Settings/></World>");
+    std::filesystem::create_directories(folder.path() + "Folder");
+    struct Case {
+        std::string name, reason;
+    } cases[] = {{"Missing.xml", "cannot be opened (No such file or directory)"},
+                 {"Bad.xml", "not well-formed"},
+                 {"OneElement.xml", "needs a settings element and a rooms element"},
+                 {"Folder", "cannot be read (is a folder)"},
+                 {"", "cannot be read (is a folder)"}};
+    for (const Case& c : cases) {
         testing::internal::CaptureStderr();
-        const Orvane::WorldChain chain = Orvane::ReadWorldFile(folder.path() + name);
-        EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(name));
+        const Orvane::WorldChain chain = Orvane::ReadWorldFile(folder.path() + c.name);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_THAT(err, HasSubstr(folder.path() + c.name + ": " + c.reason)) << c.name;
+        EXPECT_THAT(chain.error, HasSubstr(c.reason)) << c.name;
         EXPECT_TRUE(chain.rooms.empty());
         EXPECT_EQ(chain.startIndex, -1);
     }
@@ -160,6 +171,7 @@ TEST(RoomFile, PropertiesWithTheirDefaults) {
     EXPECT_EQ(alpha.boundBottom, 1080);
     EXPECT_EQ(alpha.playerRespawnX, 100);
     EXPECT_EQ(alpha.playerRespawnY, 200);
+    EXPECT_TRUE(alpha.hasPlayerRespawn);
     EXPECT_EQ(alpha.companionRespawnX, 50);
     EXPECT_EQ(alpha.companionRespawnY, 60);
     EXPECT_EQ(alpha.cameraScale, 1);
@@ -175,6 +187,7 @@ TEST(RoomFile, PropertiesWithTheirDefaults) {
     EXPECT_FALSE(beta.verticalScale);   // "True" is not "true"
     EXPECT_EQ(beta.songKey, "ebm");
     EXPECT_EQ(beta.boundRight, 0);
+    EXPECT_FALSE(beta.hasPlayerRespawn);
 }
 
 TEST(RoomFile, MusicTracksWithTheirDefaults) {
@@ -225,6 +238,7 @@ TEST(RoomFile, ArtFileValuesApplyInPlaceAndItsObjectFilesFollowTheObjects) {
     EXPECT_EQ(gamma.boundBottom, 777);   // the room file's later value wins
     EXPECT_EQ(gamma.playerRespawnX, 0);  // empty in the art file: left alone
     EXPECT_EQ(gamma.playerRespawnY, 12);
+    EXPECT_TRUE(gamma.hasPlayerRespawn);
     EXPECT_EQ(gamma.cameraScaleEnd, 3);
     EXPECT_TRUE(gamma.verticalScale);
     // A missing object file costs only its own objects.

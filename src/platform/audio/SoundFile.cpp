@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <new>
 
 namespace Orvane {
@@ -30,6 +31,11 @@ SoundReader::~SoundReader() {
 
 bool SoundReader::Open(const std::string& path, int outputRate, std::string& error) {
     Close();
+    std::error_code folderCheck;
+    if (std::filesystem::is_directory(path, folderCheck)) {
+        error = path + ": cannot read sound: is a folder";
+        return false;
+    }
     SF_INFO info{};
     file_ = sf_open(path.c_str(), SFM_READ, &info);
     if (!file_) {

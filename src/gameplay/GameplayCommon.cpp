@@ -1,0 +1,81 @@
+#include "gameplay/GameplayCommon.h"
+
+#include <SDL/SDL_keysym.h>
+
+#include <cstdio>
+
+#include "engine/Dostep.h"
+#include "engine/Input.h"
+#include "engine/ObjectManager.h"
+#include "engine/Spacial.h"
+#include "engine/VectorMath.h"
+
+namespace Orvane {
+
+namespace {
+
+constexpr uint16_t kPadButtonA = 0x1000;
+
+std::string OwnerName(const Component& component) {
+    return component.owner ? component.owner->name : std::string();
+}
+
+}  // namespace
+
+Object* LiveObject(int id) {
+    if (id == 0 || !gObjectManager) return nullptr;
+    Object* object = gObjectManager->FindById(id);
+    return object && !object->markedForDeletion ? object : nullptr;
+}
+
+void ReportMissingSibling(const Component& component, const std::string& sibling) {
+    std::fprintf(stderr, "%s: object \"%s\" has no %s; its %s does nothing\n",
+                 component.Name().c_str(), OwnerName(component).c_str(), sibling.c_str(),
+                 component.Name().c_str());
+}
+
+void ReportProblem(const Component& component, const std::string& what) {
+    std::fprintf(stderr, "%s: object \"%s\": %s\n", component.Name().c_str(),
+                 OwnerName(component).c_str(), what.c_str());
+}
+
+void PostTo(Component* from, MessageType type, Object* target, const std::string& text) {
+    if (target && gMessageManager) gMessageManager->Post(from, type, text, target);
+}
+
+void PostFromObjectTo(Object* from, MessageType type, Object* target, const std::string& text) {
+    if (target && gMessageManager) gMessageManager->PostFromObject(from, type, text, target);
+}
+
+void Broadcast(Component* from, MessageType type, const std::string& text) {
+    if (gMessageManager) gMessageManager->Post(from, type, text, nullptr);
+}
+
+int RegisterSequence(Sequence* sequence) {
+    if (!gSequencer) {
+        delete sequence;
+        return 0;
+    }
+    return gSequencer->Add(sequence);
+}
+
+void RemoveSequence(int& id) {
+    if (id != 0 && gSequencer) gSequencer->Remove(id);
+    id = 0;
+}
+
+bool FirePressed() {
+    if (!gInput) return false;
+    if (gInput->KeyPressed(SDLK_RETURN)) return true;
+    return gInput->gamepad.connected && gInput->HasFocus() &&
+           gInput->gamepad.ButtonPressed(kPadButtonA);
+}
+
+void RotationDirection(const Object& object, float& x, float& y) {
+    const Spacial* spacial = object.GetComponentAs<Spacial>("Spacial");
+    const Point d = DirectionFromDegrees(spacial ? spacial->working.rotation : 0.0f);
+    x = d.x;
+    y = d.y;
+}
+
+}  // namespace Orvane

@@ -1,0 +1,51 @@
+#pragma once
+// Small services the gameplay components share: sibling look-ups that report what is missing,
+// object look-ups by id that ignore objects on their way out, posts that never turn into a
+// broadcast by accident, and the fire keys.
+
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/MessageManager.h"
+#include "engine/Object.h"
+
+namespace Orvane {
+
+class Sequence;
+
+// The live object of that id; none for 0, an id no longer live, or an object flagged for
+// deletion.
+Object* LiveObject(int id);
+
+// The component's own object's sibling of that class, or none.
+template <class T>
+T* SiblingOf(const Component& component, const char* type) {
+    return component.owner ? component.owner->GetComponentAs<T>(type) : nullptr;
+}
+
+// One line on stderr: the component on that object lacks the sibling and does nothing.
+void ReportMissingSibling(const Component& component, const std::string& sibling);
+// One line on stderr about the component on its object.
+void ReportProblem(const Component& component, const std::string& what);
+
+// A targeted post from the component; skipped when the target is none (a targeted message
+// must never become a broadcast).
+void PostTo(Component* from, MessageType type, Object* target, const std::string& text = "");
+// The same, posted from an object with no sender component.
+void PostFromObjectTo(Object* from, MessageType type, Object* target, const std::string& text = "");
+// A broadcast from the component.
+void Broadcast(Component* from, MessageType type, const std::string& text = "");
+
+// Registers the sequence and returns its id (0 when there is no sequencer).
+int RegisterSequence(Sequence* sequence);
+// Removes the sequence when the id is not 0 and zeroes the id.
+void RemoveSequence(int& id);
+
+// Return, or pad button A, went down this step.
+bool FirePressed();
+
+// The object's rotation as a direction (cos, sin), from its Spacial's working rotation; (1, 0)
+// when the object has no Spacial.
+void RotationDirection(const Object& object, float& x, float& y);
+
+}  // namespace Orvane

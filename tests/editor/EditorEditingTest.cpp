@@ -1,0 +1,494 @@
+// Editing with the editor open: the mouse, selection, the panel commands, the requests between
+// frames, and saving.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "EditorFixture.h"
+#include "editor/EditorMouse.h"
+#include "engine/XmlProperties.h"
+
+namespace {
+
+using Orvane::DragKind;
+using Orvane::EditorPanel;
+
+constexpr int kS = 115, kR = 114, kQ = 113;
+
+SpacialTransform Box(float x, float y, float w, float h) {
+    SpacialTransform t;
+    t.x = x, t.y = y, t.w = w, t.h = h;
+    t.scaleX = t.scaleY = 1;
+    return t;
+}
+
+TEST(EditorMouse, DraggingMovesScalesOrRotatesTheObject) {
+    struct Case {
+        const char* what;
+        int dx, dy;
+        bool s, r, right;
+        float cameraScale;
+        DragKind kind;
+        float x, y, scaleX, scaleY, rotation;
+    } cases[] = {
+        {"move at scale 2", 10, 0, false, false, false, 2, DragKind::Move, 20, 0, 1, 1, 0},
+        {"move up", 0, -5, false, false, false, 1, DragKind::Move, 0, -5, 1, 1, 0},
+        {"move while panning", 10, 4, false, false, true, 2, DragKind::Move, -20, -8, 1, 1, 0},
+        {"scale right", 10, 0, true, false, false, 1, DragKind::Scale, 0, 0, 1.1f, 1, 0},
+        {"scale down", 0, 5, true, false, false, 1, DragKind::Scale, 0, 0, 1, 0.9f, 0},
+        {"scale while panning", 10, 5, true, false, true, 1, DragKind::Scale, 0, 0, 1, 1, 0},
+        {"rotate", 3, 20, false, true, false, 1, DragKind::Rotate, 0, 0, 1, 1, 5},
+        {"s before r", 3, 20, true, true, false, 1, DragKind::Scale, 0, 0, 1.03f, 0.6f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpacialTransform t = Box(0, 0, 100, 50);
+        EXPECT_EQ(
+            Orvane::DragObject(t, c.dx, c.dy, c.s, c.r, c.right, c.cameraScale, c.cameraScale),
+            c.kind);
+        EXPECT_FLOAT_EQ(t.x, c.x);
+        EXPECT_FLOAT_EQ(t.y, c.y);
+        EXPECT_FLOAT_EQ(t.scaleX, c.scaleX);
+        EXPECT_FLOAT_EQ(t.scaleY, c.scaleY);
+        EXPECT_FLOAT_EQ(t.rotation, c.rotation);
+    }
+    SpacialTransform flat = Box(0, 0, 0, 0);  // nothing to scale by
+    EXPECT_EQ(Orvane::DragObject(flat, 10, 10, true, false, false, 1, 1), DragKind::Scale);
+    EXPECT_FLOAT_EQ(flat.scaleX, 1);
+}
+
+TEST(EditorMouse, TheCameraPansAtItsScaleAndNeverZoomsBelowATenth) {
+    SpacialTransform camera = Box(100, 100, 1280, 720);
+    camera.scaleX = camera.scaleY = 2;
+    Orvane::PanOrZoomCamera(camera, 10, -5, false, 1280);
+    EXPECT_FLOAT_EQ(camera.x, 80);
+    EXPECT_FLOAT_EQ(camera.y, 110);
+    Orvane::PanOrZoomCamera(camera, 64, 0, true, 1280);
+    EXPECT_FLOAT_EQ(camera.scaleX, 2.05f);
+    EXPECT_FLOAT_EQ(camera.scaleY, 2.05f);
+    Orvane::PanOrZoomCamera(camera, 0, 5000, true, 1280);
+    EXPECT_FLOAT_EQ(camera.scaleX, 0.1f);
+    EXPECT_FLOAT_EQ(camera.scaleY, 0.1f);
+    Orvane::PanOrZoomCamera(camera, 0, 5000, true, 0);  // no width: no zoom
+    EXPECT_FLOAT_EQ(camera.scaleX, 0.1f);
+}
+
+class EditingTest : public edt::EditorTest {
+protected:
+    // Presses at (x, y), moves to (x + dx, y + dy) and releases, with the left button.
+    void Drag(int x, int y, int dx, int dy) {
+        events.MouseButton(1, true, x, y);
+        events.MouseMotion(x + dx, y + dy);
+        events.MouseButton(1, false, x + dx, y + dy);
+        Frame();
+    }
+    void Select(const std::string& name) { Press(Panel(name), Panel(name)->barName + "select"); }
+};
+
+TEST_F(EditingTest, ReleasingAfterADragWritesThePositionRelativeToTheRoom) {
+    rooms.rooms[0].properties.originX = 1000;
+    rooms.rooms[0].properties.originY = 500;
+    AddCamera(0, 0, 2);
+    Spacial* rock = AddLive("rock0", 2224.5678f, 520);
+    Open();
+    Select("rock0");
+    EXPECT_TRUE(rock->editorSelected);
+    EXPECT_EQ(rock->highlightPhase, 1);
+    Drag(300, 300, 10, 0);
+    EXPECT_FLOAT_EQ(rock->committed.x, 2244.5678f);  // 10 pixels at camera scale 2
+    const Orvane::SpacialElements& xml = Panel("rock0")->spacial;
+    EXPECT_EQ(Orvane::ValueText(xml.positionX), "1244.57");
+    EXPECT_EQ(Orvane::ValueText(xml.positionY), "20");
+    EXPECT_EQ(Orvane::ValueText(xml.scaleX), "1");  // a move leaves the scale
+    EXPECT_EQ(editor.cameraX, 0);
+}
+
+TEST_F(EditingTest, ScaleAndRotationAreWrittenOnlyAfterTheyChanged) {
+    AddCamera(0, 0, 1);
+    Spacial* rock = AddLive("rock0", 10, 20, 0, 100, 50);
+    Open();
+    Select("rock0");
+    events.KeyDown(kS);
+    Drag(300, 300, 10, 0);
+    events.KeyUp(kS);
+    const Orvane::SpacialElements& xml = Panel("rock0")->spacial;
+    EXPECT_EQ(Orvane::ValueText(xml.scaleX), "1.1");
+    EXPECT_EQ(Orvane::ValueText(xml.scaleY), "1");
+    EXPECT_FALSE(editor.scaleChanged);
+    rock->committed.scaleX = 5;  // not the editor's doing: a plain move does not write it
+    Drag(300, 300, 1, 0);
+    EXPECT_EQ(Orvane::ValueText(xml.scaleX), "1.1");
+    EXPECT_EQ(Orvane::ValueText(xml.positionX), "11");
+    events.KeyDown(kR);
+    Drag(300, 300, 2, 30);
+    events.KeyUp(kR);
+    Frame();
+    EXPECT_EQ(Orvane::ValueText(xml.rotation), "5");
+    EXPECT_EQ(Orvane::ValueText(xml.positionX), "11");
+}
+
+TEST_F(EditingTest, TheRightButtonPansAndWithSZooms) {
+    Spacial* camera = AddCamera(100, 100, 1);
+    Open();
+    events.MouseButton(3, true, 500, 500);
+    events.MouseMotion(510, 490);
+    Frame();
+    EXPECT_FLOAT_EQ(camera->committed.x, 90);
+    EXPECT_FLOAT_EQ(camera->committed.y, 110);
+    EXPECT_FLOAT_EQ(editor.cameraX, 90);
+    events.KeyDown(kS);
+    events.MouseMotion(510 + 128, 490);
+    events.MouseButton(3, false, 638, 490);
+    events.MouseMotion(900, 490);  // released: no zoom
+    Frame();
+    EXPECT_FLOAT_EQ(camera->committed.scaleX, 1.1f);
+    EXPECT_FLOAT_EQ(camera->committed.x, 90);
+}
+
+TEST_F(EditingTest, AGlobalSpacialIsWrittenWhereItStands) {
+    rooms.rooms[0].properties.originX = 1000;
+    Spacial* rock = AddLive("rock0", 50, 20);
+    rock->global = true;
+    Open();
+    Select("rock0");
+    Drag(300, 300, 7, 0);
+    EXPECT_EQ(Orvane::ValueText(Panel("rock0")->spacial.positionX), "57");
+}
+
+TEST_F(EditingTest, MissingSpacialValuesAreAddedToTheObject) {
+    rooms.rooms[0].properties.originX = 100;
+    AddLive("tree", 130, 40, 0, 10, 10);
+    Open();
+    editor.SelectObject("tree");
+    ASSERT_NE(editor.SelectedSpacial(), nullptr);
+    events.KeyDown(kS);
+    Drag(300, 300, 1, 0);
+    events.KeyUp(kS);
+    Drag(300, 300, 5, 0);
+    ASSERT_TRUE(editor.Save());
+    const std::string saved = RoomFile();
+    const std::string expected =
+        "        <Object name=\"tree\">\n"
+        "            <Component type=\"Spacial\">\n"
+        "                <Property key=\"position\">\n"
+        "                    <Property key=\"x\">35</Property>\n"
+        "                    <Property key=\"y\">40</Property>\n"
+        "                </Property>\n"
+        "                <Property key=\"scale\">\n"
+        "                    <Property key=\"x\">1.1</Property>\n"
+        "                    <Property key=\"y\">1</Property>\n"
+        "                </Property>\n"
+        "            </Component>\n"
+        "            <Component type=\"Visual\">\n";
+    EXPECT_NE(saved.find(expected), std::string::npos) << saved;
+}
+
+TEST_F(EditingTest, SelectingTwiceDropsTheSelection) {
+    Spacial* rock = AddLive("rock0");
+    Open();
+    Select("rock0");
+    EXPECT_EQ(editor.SelectedId(), rock->owner->id);
+    Select("rock0");
+    EXPECT_EQ(editor.SelectedId(), 0);
+    EXPECT_FALSE(rock->editorSelected);
+    editor.SelectObject("rock0");
+    EXPECT_EQ(editor.SelectedSpacial(), rock);
+    editor.SelectObject("rock0");
+    EXPECT_EQ(editor.SelectedSpacial(), nullptr);
+}
+
+TEST_F(EditingTest, AnObjectBehindTheSelectedOneDoesNotTakeTheSelection) {
+    Spacial* rock = AddLive("rock0", 0, 0, 1);
+    Spacial* tree = AddLive("tree", 0, 0, 2);
+    Open();
+    editor.SelectObject("rock0");
+    editor.SelectObject("tree");  // further back
+    EXPECT_EQ(editor.SelectedSpacial(), rock);
+    tree->committed.z = 1;  // level with it: taken
+    editor.SelectObject("tree");
+    EXPECT_EQ(editor.SelectedSpacial(), tree);
+    EXPECT_FALSE(rock->editorSelected);
+    EXPECT_TRUE(tree->editorSelected);
+}
+
+TEST_F(EditingTest, TheCameraIsSelectedOnlyWhenForced) {
+    edt::WriteFile(folder / "Rooms/Room1.xml",
+                   R"(<Room><Objects><Object name="camera"><Component type="Spacial"/></Object>)"
+                   R"(</Objects></Room>)");
+    Spacial* camera = AddCamera(0, 0, 1);
+    Open();
+    editor.SelectObject("camera");
+    EXPECT_EQ(editor.SelectedSpacial(), nullptr);
+    editor.SelectObject("camera", true);
+    EXPECT_EQ(editor.SelectedSpacial(), camera);
+    editor.SelectObject("", true);
+    editor.SelectObject("nobody", true);
+    EXPECT_EQ(editor.SelectedSpacial(), camera);
+}
+
+TEST_F(EditingTest, AQClickOnAnObjectSelectsIt) {
+    // The room's object and its archetype are both called "rock": one click, one selection.
+    edt::WriteFile(folder / "Rooms/Room1.xml",
+                   R"(<Room><Objects><Object resource="Archetypes/Rock.xml" name="rock">)"
+                   R"(<Component type="Spacial"/></Object></Objects></Room>)");
+    AddCamera(640, 360, 1);
+    Spacial* rock = AddLive("rock", 600, 300, 0, 100, 50);
+    Open();
+    events.KeyDown(kQ);
+    events.MouseButton(1, true, 650, 320);
+    events.MouseButton(1, false, 650, 320);
+    input.Poll();
+    editor.Update();
+    rock->Draw();  // the Spacial's pick, in the drawing after the update
+    EXPECT_EQ(editor.SelectedSpacial(), rock);
+    events.KeyUp(kQ);
+    Frame();
+    EXPECT_EQ(editor.SelectedSpacial(), rock);
+}
+
+TEST_F(EditingTest, TheSelectionIsKeptByIdAndNotPassedToANewObject) {
+    Spacial* rock = AddLive("rock0");
+    Open();
+    Select("rock0");
+    const int id = rock->owner->id;
+    objects.live.clear();  // the room is gone; ids start again
+    lastId = id - 1;
+    Spacial* other = AddLive("other");
+    EXPECT_EQ(other->owner->id, id);
+    EXPECT_EQ(editor.SelectedSpacial(), nullptr);
+    Drag(300, 300, 10, 10);
+    EXPECT_FLOAT_EQ(other->committed.x, 0);
+}
+
+TEST_F(EditingTest, AClickOnAPanelNeverReachesTheGame) {
+    Open();
+    editor.Ui().Frame();  // the root panel is laid out at the top left
+    int x = 0, y = 0;
+    const std::string root = editor.RootPanel()->barName;
+    ASSERT_TRUE(editor.Ui().LineCentre(root, root + "v2", x, y));  // "Objects"
+    events.MouseMotion(x, y);
+    events.MouseButton(1, true, x, y);
+    events.MouseButton(1, false, x, y);
+    events.MouseButton(1, true, 900, 600);  // beside the panel: the game's
+    input.Poll();
+    ASSERT_EQ(input.events.size(), 1u);
+    EXPECT_EQ(input.events[0].x, 900);
+    editor.Update();
+    EXPECT_TRUE(editor.leftHeld);
+    editor.Ui().Frame();
+    editor.Ui().Frame();
+    Frame();  // the click is carried out at the editor's next update
+    EXPECT_TRUE(Panel("Objects")->Shown());
+}
+
+class CommandTest : public EditingTest {
+protected:
+    void SetUp() override {
+        EditingTest::SetUp();
+        edt::WriteFile(folder / "ARCHETYPES.xml",
+                       R"(<Object resource="Archetypes/Rock.xml" name="rock">)"
+                       R"(<Component type="Spacial"/></Object><Object type="nameless"/>)");
+        edt::WriteFile(folder / "ARTASSETARCHETYPES.xml", R"(<Object name="tree"/>)");
+        edt::WriteFile(folder / "COMPONENTS.xml",
+                       R"(<Component type="Text"><Property key="string">hi</Property>)"
+                       R"(</Component>)");
+    }
+};
+
+TEST_F(CommandTest, AnAddedObjectIsNamedAfterTheLiveOnes) {
+    AddLive("rock0");
+    AddLive("rock1");
+    Open();
+    editor.nameCounter = 0;
+    EditorPanel* objects = Panel("Objects");
+    objects->Build(256, 256, 256, -1, -1);
+    Press(objects, objects->barName + "append", 1);
+    Press(objects, objects->barName + "add");
+    EXPECT_EQ(editor.nameCounter, 3);
+    Orvane::XmlNode* added = objects->element->last_node();
+    EXPECT_EQ(Orvane::DisplayName(added), "rock2");
+    EXPECT_EQ(Orvane::ValueText(Orvane::FindAttribute(added, "resource")), "Archetypes/Rock.xml");
+    EXPECT_NE(Panel("rock2"), nullptr);
+    EXPECT_EQ(objects->entries.back()->label, "rock2");
+    EXPECT_EQ(objects->entries.back()->childPanel, Panel("rock2"));
+    ASSERT_NE(editor.Ui().FindBar(objects->barName), nullptr);
+    EXPECT_NE(editor.Ui().FindBar(objects->barName)->FindLine(objects->entries.back()->name),
+              nullptr);
+    EXPECT_TRUE(editor.reloadRequest);
+    EXPECT_TRUE(editor.secondPassRequest);
+    EXPECT_EQ(editor.reselectName, "rock2");
+}
+
+TEST_F(CommandTest, AddedArtAssetNamesAreUniqueToo) {
+    AddLive("tree0");
+    Open();
+    editor.nameCounter = 0;
+    EditorPanel* objects = Panel("Objects");
+    Press(objects, objects->barName + "appendArt", 1);
+    Press(objects, objects->barName + "addArt");
+    Press(objects, objects->barName + "addArt");
+    Orvane::XmlNode* last = objects->element->last_node();
+    EXPECT_EQ(Orvane::DisplayName(last), "tree2");
+    EXPECT_EQ(Orvane::DisplayName(last->previous_sibling()), "tree1");
+}
+
+TEST_F(CommandTest, NothingChosenAddsNothing) {
+    Open();
+    EditorPanel* objects = Panel("Objects");
+    const size_t panels = editor.Panels().size();
+    Press(objects, objects->barName + "add");
+    Press(objects, objects->barName + "addArt");
+    Press(Panel("rock0"), Panel("rock0")->barName + "addComp");
+    EXPECT_EQ(editor.Panels().size(), panels);
+    EXPECT_FALSE(editor.reloadRequest);
+    EXPECT_EQ(Orvane::DisplayName(objects->element->last_node()), "tree");
+}
+
+TEST_F(CommandTest, AnAddedComponentIsAFullCopyAtTheEndOfTheObject) {
+    Open();
+    EditorPanel* rock = Panel("rock0");
+    Press(rock, rock->barName + "appComp", 1);
+    Press(rock, rock->barName + "addComp");
+    EXPECT_FALSE(editor.reloadRequest);
+    ASSERT_TRUE(editor.Save());
+    const std::string saved = RoomFile();
+    EXPECT_NE(saved.find("            <Component type=\"Text\">\n"
+                         "                <Property key=\"string\">hi</Property>\n"
+                         "            </Component>\n"
+                         "        </Object>\n"
+                         "        <Object name=\"tree\">"),
+              std::string::npos)
+        << saved;
+}
+
+TEST_F(CommandTest, DeletingRemovesOnlyObjectsOfTheRoom) {
+    Open();
+    EditorPanel* rock = Panel("rock0");
+    rock->Build(256, 256, 256, -1, -1);
+    Press(rock, rock->barName + "delete");
+    EXPECT_EQ(rock->element, nullptr);
+    EXPECT_FALSE(rock->Shown());
+    EXPECT_FALSE(rock->deleteAllowed);
+    EXPECT_FALSE(rock->hasSpacial);
+    EXPECT_TRUE(editor.reloadRequest);
+    EXPECT_EQ(editor.reselectName, "Visual");  // the label of the panel's last entry
+    EditorPanel* archetype = Panel("rock");    // the resource file's root
+    Press(archetype, archetype->barName + "delete");
+    EXPECT_NE(archetype->element, nullptr);
+    ASSERT_TRUE(editor.Save());
+    EXPECT_EQ(RoomFile().find("rock0"), std::string::npos);
+    EXPECT_EQ(edt::ReadFile(folder / "Archetypes/Rock.xml"), edt::kRockXml);
+}
+
+TEST_F(CommandTest, AChangeClosesAndReopensTheEditorOverTheNextFramesThenReselects) {
+    Spacial* rock = AddLive("rock0");
+    Open();
+    editor.Changed();
+    editor.reselectName = "rock0";
+    Frame();
+    EXPECT_TRUE(engine.editorKeyRequest);  // the main loop closes (saves) at the frame's end
+    EXPECT_FALSE(editor.reselectRequest);
+    engine.editorKeyRequest = false;
+    Frame();
+    EXPECT_FALSE(engine.editorKeyRequest);
+    EXPECT_TRUE(editor.reloadRequest);
+    EXPECT_EQ(rooms.jumpRequest, -1);
+    Frame();
+    EXPECT_TRUE(engine.editorKeyRequest);  // and opens it again
+    EXPECT_TRUE(editor.reselectRequest);
+    Frame();
+    EXPECT_EQ(editor.SelectedSpacial(), rock);
+    EXPECT_FALSE(editor.reselectRequest);
+}
+
+TEST_F(CommandTest, TheRoomButtonsStepToTheNextRoomThroughAReload) {
+    for (const char* button : {"LoadNextRoom", "LoadPrevRoom"}) {
+        SCOPED_TRACE(button);
+        rooms.jumpRequest = -1;
+        Open();
+        Press(editor.RootPanel(), button);
+        Frame();
+        EXPECT_TRUE(engine.editorKeyRequest);
+        engine.editorKeyRequest = false;
+        editor.Close();  // what the main loop does with the request
+        Frame();
+        EXPECT_EQ(rooms.jumpRequest, 1);
+        Frame();
+        EXPECT_TRUE(engine.editorKeyRequest);
+        engine.editorKeyRequest = false;
+        Frame();
+        Frame();
+    }
+    rooms.currentRoom = 1;  // the last room: no step
+    rooms.jumpRequest = -1;
+    editor.NextRoom();
+    Frame();
+    Frame();
+    EXPECT_EQ(rooms.jumpRequest, -1);
+}
+
+class SaveTest : public EditingTest {};
+
+TEST_F(SaveTest, SavingWritesEditsAndKeepsCommentsTheDeclarationAndTheBackup) {
+    Open();
+    EditorPanel* rock = Panel("rock0");
+    Press(rock, rock->barName + "v4", 0, "<4 & 5>");  // the x attribute
+    EditorPanel* properties = Panel("Properties");
+    Press(properties, properties->entries[0]->name, 0, "2000");
+    ASSERT_TRUE(editor.Save());
+    const std::string saved = RoomFile();
+    EXPECT_EQ(saved.rfind("<?xml version=\"1.0\"?>\n<!-- a test room -->\n<Room>\n", 0), 0u)
+        << saved;
+    EXPECT_NE(saved.find("x=\"&lt;4 &amp; 5&gt;\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<Property key=\"boundRight\">2000</Property>"), std::string::npos);
+    EXPECT_EQ(edt::ReadFile(folder / "Rooms/Room1.xml.orig"), edt::kRoomXml);
+    EXPECT_EQ(edt::ReadFile(folder / "Archetypes/Rock.xml"), edt::kRockXml);  // re-indented alike
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "Rooms"))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// A file-size limit below the room's size makes the write fail part way through.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(SaveTest, AFailedWriteIsReportedAndLeavesTheFileWhole) {
+    Open();
+    EditorPanel* rock = Panel("rock0");
+    Press(rock, rock->barName + "v4", 0, "99");
+    bool saved = true;
+    std::string err;
+    {
+        FileSizeLimit limit(std::string(edt::kRoomXml).size() / 2);
+        testing::internal::CaptureStderr();
+        saved = editor.Save();
+        err = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(RoomFile(), edt::kRoomXml);
+    EXPECT_NE(err.find("Rooms/Room1.xml was not saved; it is left as it was"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("writing failed"), std::string::npos) << err;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "Rooms"))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    EXPECT_TRUE(editor.Save());  // the limit gone, the edit is still there to save
+    EXPECT_NE(RoomFile().find("x=\"99\""), std::string::npos);
+}
+
+}  // namespace

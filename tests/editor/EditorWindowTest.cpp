@@ -1,0 +1,197 @@
+// The editor in the running game on the test's display: it opens over a shipped room with its
+// panel drawn, a scripted q-click and drag moves an object, and closing saves the room (its
+// backup beside it); a save that fails part way leaves the room file whole.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "../engine/WindowDisplayHold.h"
+#include "WindowedRun.h"
+#include "engine/XmlFile.h"
+#include "engine/XmlProperties.h"
+
+namespace {
+
+const auto* const kDisplayHold =
+    ::testing::AddGlobalTestEnvironment(new Orvane::testing::WindowDisplayHold);
+
+constexpr int kBackquote = 96, kQ = 113;
+
+// The text of a room object's Spacial position x in a room file, or "" when there is none.
+std::string PositionX(const std::string& file, const std::string& object) {
+    Orvane::XmlFile xml;
+    if (!xml.Load(file)) return "";
+    for (auto* section = Orvane::FirstElement(xml.root()); section;
+         section = Orvane::NextElement(section)) {
+        for (auto* o = Orvane::FirstElement(section); o; o = Orvane::NextElement(o)) {
+            auto* name = o->first_attribute("name");
+            if (!name || object != name->value()) continue;
+            for (auto* c = Orvane::FirstElement(o); c; c = Orvane::NextElement(c)) {
+                for (auto* p = Orvane::FirstElement(c); p; p = Orvane::NextElement(p)) {
+                    if (Orvane::PropertyKey(p) != "position") continue;
+                    for (auto* axis = Orvane::FirstElement(p); axis;
+                         axis = Orvane::NextElement(axis))
+                        if (Orvane::PropertyKey(axis) == "x") return Orvane::ReadText(axis);
+                }
+            }
+        }
+    }
+    return "";
+}
+
+std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().string().find(".tmp") != std::string::npos)
+            found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+class EditorWindow : public edt::WindowedRun {
+protected:
+    // The editor opens at frame 5; the q-click on firstCatch2 at 8; the drag at 10; the editor
+    // key closes it at 12 (beforeSave runs in that frame, afterSave in the next); quit at 16.
+    void Script() {
+        script.onFrame = [this](int frame) {
+            if (frame == 4) closed = edt::Shot::Take(kWidth, kHeight);
+            if (frame == 5) script.Tap(kBackquote);
+            if (frame == 8) {
+                opened = edt::Shot::Take(kWidth, kHeight);
+                ASSERT_TRUE(Orvane::gEngine->editorOpen);
+                ASSERT_TRUE(ScreenPoint("firstCatch2", x, y));
+                script.KeyDown(kQ);
+                script.MouseMotion(x, y);
+                script.MouseButton(1, true, x, y);
+                script.MouseButton(1, false, x, y);
+            }
+            if (frame == 9) script.KeyUp(kQ);
+            if (frame == 10) {
+                Spacial* selected = Orvane::gEditor->SelectedSpacial();
+                ASSERT_NE(selected, nullptr);
+                selectedName = selected->owner->name;
+                before = selected->committed.x;
+                script.MouseButton(1, true, x, y);
+                script.MouseMotion(x + 10, y);
+                script.MouseButton(1, false, x + 10, y);
+            }
+            if (frame == 12) {
+                Spacial* selected = Orvane::gEditor->SelectedSpacial();
+                ASSERT_NE(selected, nullptr);
+                after = selected->committed.x;
+                Orvane::Object* camera =
+                    Orvane::gObjectManager->FindById(Orvane::gGraphics->activeCamera);
+                scale = camera->GetComponentAs<Spacial>("Spacial")->committed.scaleX;
+                if (beforeSave) beforeSave();
+                script.Tap(kBackquote);
+            }
+            if (frame == 13 && afterSave) afterSave();
+            if (frame == 15) {
+                Spacial* glimmet = Orvane::gObjectManager->FindByName("firstCatch2")
+                                       ->GetComponentAs<Spacial>("Spacial");
+                reloadedX = glimmet->committed.x;
+                editorOpenAfter = Orvane::gEngine->editorOpen;
+            }
+            if (frame == 16) script.Quit();
+        };
+    }
+
+    std::string RoomFile() const { return edt::ReadFile(xml / "Rooms/FirstCatch.xml"); }
+    std::string Shipped() const {
+        return edt::ReadFile(std::string(ORVANE_SOURCE_DIR) + "/Data/XML/Rooms/FirstCatch.xml");
+    }
+
+    edt::Shot closed, opened;
+    int x = 0, y = 0;
+    std::string selectedName;
+    float before = 0, after = 0, scale = 0, reloadedX = 0;
+    bool editorOpenAfter = true;
+    std::function<void()> beforeSave, afterSave;
+};
+
+TEST_F(EditorWindow, ADragMovesAnObjectAndClosingSavesTheRoomBesideItsBackup) {
+    Script();
+    EXPECT_EQ(Run(), 0);
+    // The root panel's bar is drawn at the top left over the room.
+    EXPECT_GT(opened.Difference(closed, 16, 16, 216, 120), 200L * 100 * 10);
+    EXPECT_EQ(selectedName, "firstCatch2");
+    EXPECT_GT(scale, 0);
+    EXPECT_FLOAT_EQ(after, before + 10 * scale);
+    const std::string saved = (xml / "Rooms/FirstCatch.xml").string();
+    EXPECT_EQ(PositionX(saved, "firstCatch2"), Orvane::FormatNumber(760 + 10 * scale));
+    EXPECT_EQ(edt::ReadFile(saved + ".orig"), Shipped());
+    EXPECT_EQ(PositionX(saved, "firstCatch3"), "1200");
+    // Closing reloaded the room from the saved file and the game runs on.
+    EXPECT_FALSE(editorOpenAfter);
+    EXPECT_NEAR(reloadedX, after, 0.01);
+    EXPECT_TRUE(TemporaryFiles(xml / "Rooms").empty());
+}
+
+// A file-size limit below the room's size makes the save's write fail part way through.
+class FileSizeLimit {
+public:
+    void Set(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        set_ = true;
+    }
+    void Clear() {
+        if (!set_) return;
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+        set_ = false;
+    }
+    ~FileSizeLimit() { Clear(); }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+    bool set_ = false;
+};
+
+TEST_F(EditorWindow, ASaveThatFailsPartWayLeavesTheRoomFileWhole) {
+    FileSizeLimit limit;
+    std::string err;
+    beforeSave = [&] {
+        testing::internal::CaptureStderr();
+        limit.Set(Shipped().size() / 2);
+    };
+    afterSave = [&] {
+        limit.Clear();
+        err = testing::internal::GetCapturedStderr();
+    };
+    Script();
+    EXPECT_EQ(Run(), 0);
+    limit.Clear();
+    EXPECT_EQ(RoomFile(), Shipped());
+    EXPECT_NE(err.find("Rooms/FirstCatch.xml was not saved; it is left as it was"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("writing failed (File too large)"), std::string::npos) << err;
+    EXPECT_TRUE(TemporaryFiles(xml / "Rooms").empty());
+    // The room came back as it was on disk.
+    EXPECT_NEAR(reloadedX, before, 0.01);
+}
+
+// Closing the window with the editor open ends the game in order; the editor's documents are
+// dropped unsaved, so the room file stays as it was.
+TEST_F(EditorWindow, QuittingWithTheEditorOpenEndsCleanlyAndSavesNothing) {
+    bool wasOpen = false;
+    script.onFrame = [&](int frame) {
+        if (frame == 3) script.Tap(kBackquote);
+        if (frame == 6) {
+            wasOpen = Orvane::gEngine->editorOpen;
+            script.Quit();
+        }
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(wasOpen);
+    EXPECT_EQ(RoomFile(), Shipped());
+    EXPECT_EQ(edt::ReadFile(xml / "Rooms/FirstCatch.xml.orig"), Shipped());
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+// The analytics tests' loopback HTTP server, built into these tests as well.
+#include "../logging/TestHttpServer.cpp"
