@@ -10,6 +10,12 @@
 //   BlackHoles: d+w and throw over the first black hole, d and throw above the second, Return.
 //   LongWay: d+w, d+s (the black hole is to the right), d+w, Return on the turning arrow,
 //     Return before the ring closes.
+//   Companion_Gate: Return; d+w and throw through the companion's call, Return through the
+//     gate, Return into the goal the companion opened.
+//   Zibbet_Race: Return twice, then Return once the racing companion hovers; it carries the
+//     player into the goal.
+//   Flower_Ride: wait on the flower until it lets go, then Return three times.
+//   Finale: Return three times.
 // Each script reaches the room's goal; its throw lands in the next room's first Glimmet (the
 // last room leads back to the first). A second run dies once in each room, on the way to the
 // goal, and comes back at the checkpoint reached last.
