@@ -1,0 +1,19 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/ComponentFactory.h"
+
+namespace gameplay_test {
+namespace {
+
+TEST(RoomFlowFactoryRows, GoalsCheckpointsTriggersAndRotatorsAreMadeByTheirNames) {
+    for (const char* type : {"Goal", "Checkpoint", "Activator", "CollisionTrigger", "AutoRotate"}) {
+        std::unique_ptr<Orvane::Component> made(Orvane::CreateComponent(type));
+        ASSERT_NE(made, nullptr) << type;
+        EXPECT_EQ(made->Name(), type);
+    }
+}
+
+}  // namespace
+}  // namespace gameplay_test
