@@ -49,15 +49,9 @@ bool JsonFile::Load(const std::string& path) {
     path_ = path;
     document_.SetObject();
     std::string text;
-    FileRead read = FileRead::CannotRead;
-    try {
-        read = ReadWholeFile(path, text);
-    } catch (const std::exception&) {  // the stream throws when reading a folder
-        text.clear();
-    }
-    if (read != FileRead::Ok) {
-        std::fprintf(stderr, "%s \"%s\": %s\n", what_.c_str(), path.c_str(),
-                     read == FileRead::CannotOpen ? "cannot be opened" : "cannot be read");
+    std::string reason;
+    if (ReadWholeFile(path, text, &reason) != FileRead::Ok) {
+        std::fprintf(stderr, "%s \"%s\": %s\n", what_.c_str(), path.c_str(), reason.c_str());
         return false;
     }
     rapidjson::Document parsed;

@@ -203,7 +203,8 @@ TEST_F(SkeletonFiles, MissingOrDeeplyNestedFilesGiveAnEmptySkeleton) {
     EXPECT_TRUE(missing.bones.empty());
     EXPECT_TRUE(folder.bones.empty());
     EXPECT_TRUE(deep.bones.empty());
-    EXPECT_NE(std::string::npos, err.find("no_such_skeleton.json\": cannot be opened"));
+    EXPECT_NE(std::string::npos, err.find("no_such_skeleton.json\": No such file or directory"));
+    EXPECT_NE(std::string::npos, err.find("\": is a folder"));
     EXPECT_NE(std::string::npos, err.find("bones[0] is an array, not an object"));
 }
 
