@@ -85,6 +85,15 @@ public:
                       actions + "</Component></Object>");
     }
 
+    // A live object with only a Spacial at (x, y).
+    Orvane::Object* Spot(const std::string& name, float x, float y) {
+        return Script("<Object name=\"" + name +
+                      "\"><Component type=\"Spacial\"><Property key=\"position\">"
+                      "<Property key=\"x\">" +
+                      std::to_string(x) + "</Property><Property key=\"y\">" + std::to_string(y) +
+                      "</Property></Property></Component></Object>");
+    }
+
     ActionList& ListOf(Orvane::Object* object) {
         auto* list = object ? object->GetComponentAs<ActionList>("ActionList") : nullptr;
         EXPECT_NE(list, nullptr);
