@@ -135,9 +135,8 @@ TEST_F(ActionsTest, DetectCollisionForgetsATargetThatWentAndFindsItsSuccessor) {
 }
 
 TEST_F(ActionsTest, TwoLaunchDetectorsEndOnOneBroadcastLaunch) {
-    Orvane::Object* list =
-        ScriptList("launch", Act("DetectPlayerLaunch", Prop("lanes", "0")) +
-                                 Act("DetectPlayerLaunch", Prop("lanes", "0")));
+    Orvane::Object* list = ScriptList("launch", Act("DetectPlayerLaunch", Prop("lanes", "0")) +
+                                                    Act("DetectPlayerLaunch", Prop("lanes", "0")));
     const size_t before = engine->messageManager.SubscriptionCount();
     Steps(3);
     EXPECT_EQ(Left(list), 2u);
