@@ -180,7 +180,7 @@ TEST_F(Mpa, MissingFilesLeaveNothingToDrawOrPlay) {
     ReadInto(*mpa, R"(<C><SkeletonData>Data/none.json</SkeletonData>
         <AnimationData></AnimationData><P key="imageSize">64</P></C>)");
     const std::string err = GetCapturedStderr();
-    EXPECT_NE(std::string::npos, err.find("\"Data/none.json\": cannot be opened"));
+    EXPECT_NE(std::string::npos, err.find("\"Data/none.json\": No such file or directory"));
     mpa->Start();
     mpa->Draw();
     EXPECT_TRUE(mpa->bones.empty());
