@@ -42,6 +42,7 @@ void SkewObjects::Read(rapidxml::xml_node<>* element) {
 
 void SkewObjects::Start() {
     targetIds_.assign(targetNames.size(), 0);
+    reported_.assign(targetNames.size(), false);
     if (adjusts.size() < targetNames.size())
         Orvane::ReportProblem(*this, std::to_string(targetNames.size()) + " targets but only " +
                                          std::to_string(adjusts.size()) +
@@ -50,7 +51,10 @@ void SkewObjects::Start() {
 
 void SkewObjects::Update() {
     phase += rate * Orvane::StepTime();
-    if (targetIds_.size() != targetNames.size()) targetIds_.assign(targetNames.size(), 0);
+    if (targetIds_.size() != targetNames.size()) {  // not started
+        targetIds_.assign(targetNames.size(), 0);
+        reported_.assign(targetNames.size(), false);
+    }
     for (size_t i = 0; i < targetNames.size(); ++i)
         Skew(i);
 }
@@ -65,7 +69,13 @@ void SkewObjects::Skew(size_t i) {
     if (!target) return;
     auto* place = target->GetComponentAs<Spacial>("Spacial");
     auto* visual = target->GetComponentAs<Visual>("Visual");
-    if (!place || !visual) return;
+    if (!place || !visual) {
+        if (!reported_[i])
+            Orvane::ReportProblem(*this, "the target \"" + targetNames[i] + "\" has no " +
+                                             (place ? "Visual" : "Spacial") + "; it does not sway");
+        reported_[i] = true;
+        return;
+    }
     const float x = place->working.x;
     const float c = std::cos(static_cast<float>(2 * Orvane::PI) * (x / wavelength + phase));
     const float k = AdjustOf(i) * (lean + amplitude * c);

@@ -40,4 +40,5 @@ private:
     void Skew(size_t i);
 
     std::vector<int> targetIds_;  // looked up by name again when gone
+    std::vector<bool> reported_;  // a target that cannot sway has been named
 };

@@ -163,7 +163,8 @@ TEST_F(WindTest, TheSwayShearsTheSpriteAndNarrowsItsScale) {
     testing::internal::CaptureStderr();
     EnterWinds();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("5 targets but only 4 adjusts"), std::string::npos) << err;
+    EXPECT_NE(err.find("6 targets but only 4 adjusts"), std::string::npos) << err;
+    testing::internal::CaptureStderr();
     Trigger("left");
     for (int step = 0; step < 200; ++step) {
         Steps(1);
@@ -179,6 +180,10 @@ TEST_F(WindTest, TheSwayShearsTheSpriteAndNarrowsItsScale) {
         ASSERT_TRUE(std::isfinite(PlaceOf("extra").working.scaleX));
     }
     EXPECT_LT(SwayOf("extra"), -100) << "an unadjusted target leans in full";
+    const std::string later = testing::internal::GetCapturedStderr();
+    const std::string line = "the target \"bare\" has no Visual";
+    EXPECT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(later.find(line), std::string::npos) << "said once";
 }
 
 TEST_F(WindTest, WindParticlesRideOnTheCamera) {
