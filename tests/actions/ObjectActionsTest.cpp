@@ -5,6 +5,7 @@
 
 #include "ActionsFixture.h"
 #include "actions/ObjectActions.h"
+#include "engine/Spacial.h"
 #include "gameplay/FCompanion.h"
 #include "gameplay/FloatUp.h"
 #include "gameplay/FlowerOpening.h"
@@ -130,6 +131,19 @@ TEST_F(ActionsTest, EnableParticlesSwitchesOnEveryEmitter) {
     Steps(1);
     for (const Emittor& e : particles->emittors)
         EXPECT_TRUE(e.on) << e.name;
+}
+
+TEST_F(ActionsTest, AnEmptyTargetNamesNoObjectNotEvenAnUnnamedOne) {
+    Orvane::Object* unnamed = Script(
+        "<Object><Component type=\"Spacial\"/><Component type=\"Particles\">"
+        "<Emittor name=\"a\"><Property key=\"enabled\">false</Property></Emittor>"
+        "</Component></Object>");
+    Steps(1);
+    ScriptList("igniter",
+               Act("EnableParticles", Prop("lanes", "0")) + Act("SetRotate", Prop("angle", "45")));
+    Steps(1);
+    EXPECT_FALSE(unnamed->GetComponentAs<Particles>("Particles")->emittors[0].on);
+    EXPECT_EQ(unnamed->GetComponentAs<Spacial>("Spacial")->working.rotation, 0);
 }
 
 class FadeTest : public ActionsTest {
