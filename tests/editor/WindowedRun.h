@@ -93,6 +93,22 @@ protected:
         xml = std::filesystem::path(scratch->root) / "XML";
         std::filesystem::copy(std::string(ORVANE_SOURCE_DIR) + "/Data/XML", xml,
                               std::filesystem::copy_options::recursive);
+        StartInTheFirstGameRoom();
+    }
+
+    // The shipped world opens on the title room; these runs edit the room after it.
+    void StartInTheFirstGameRoom() {
+        const std::string path = (xml / "World.xml").string();
+        std::string world = ReadFile(path);
+        const std::string from = "key=\"startingRoom\">title<", next = "key=\"next\">";
+        const size_t at = world.find(from);
+        const size_t title = world.find("name=\"title\"");
+        const size_t link = title == std::string::npos ? title : world.find(next, title);
+        if (at == std::string::npos || link == std::string::npos) return;
+        const size_t name = link + next.size();
+        const std::string first = world.substr(name, world.find('<', name) - name);
+        world.replace(at, from.size(), "key=\"startingRoom\">" + first + "<");
+        std::ofstream(path) << world;
     }
 
     std::string Settings() const {

@@ -87,8 +87,9 @@ std::string PlayThrough(const std::string& room, const Orvane::KeyScript& script
 TEST(PlayThrough, EveryShippedRoomReachesItsLastGlimmet) {
     Orvane::testing::ScratchSettings scratch(Orvane::testing::DefaultSettings());
     const std::vector<std::string> rooms = ShippedRooms();
-    ASSERT_GE(rooms.size(), 3u) << "the shipped world lists its rooms";
+    ASSERT_GE(rooms.size(), 4u) << "the shipped world lists its rooms";
     for (const std::string& room : rooms) {
+        if (room == "title") continue;  // the splash screens and menus, no Glimmets
         Orvane::KeyScript script;
         std::string error;
         if (!ReadScript(room, script, error)) {

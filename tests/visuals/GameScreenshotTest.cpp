@@ -169,10 +169,11 @@ TEST(GameScreenshot, ShippedRoomsShowLetterboxed) {
         _exit(127);
     }
 
-    // Poll the window until the game has drawn its room (or give up after about 30 s).
+    // Poll the window until the game has drawn its room (or give up after about 60 s). The
+    // game opens on its splash screens, and the test's software renderer is slow.
     Shot shot;
     bool shown = false, exited = false;
-    for (int attempt = 0; attempt < 300 && !shown && !exited; ++attempt) {
+    for (int attempt = 0; attempt < 600 && !shown && !exited; ++attempt) {
         const timespec pause{0, 100 * 1000 * 1000};
         nanosleep(&pause, nullptr);
         int status = 0;

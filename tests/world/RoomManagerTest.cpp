@@ -583,16 +583,19 @@ TEST_F(ScratchWorldTest, ALoaderErrorNotHandedOverYetIsToldByShutdownWithoutThro
 
 namespace {
 
-TEST_F(RoomsTest, ShippedWorldStartsInItsFirstRoomAndTheNextRoomKeyReachesTheSecond) {
+TEST_F(RoomsTest, ShippedWorldStartsOnTheTitleAndTheNextRoomKeyReachesTheSecondGameRoom) {
     objects.xmlFolder = std::string(ORVANE_SOURCE_DIR) + "/Data/XML/";
     rooms.SetObjectReader(nullptr);
     testing::internal::CaptureStderr();  // archetypes of areas not built yet may be missing
     Load(-1);
+    EXPECT_EQ(rooms.CurrentRoomName(), "title");
+    ASSERT_GE(rooms.rooms.size(), 4u);
+    rooms.jumpRequest = 1;  // what New Game asks for
+    rooms.PerFrame();
     EXPECT_EQ(rooms.CurrentRoomName(), "FirstCatch");
-    ASSERT_GE(rooms.rooms.size(), 3u);
     EXPECT_EQ(rooms.CurrentRoomProperties().boundRight, 1920);
     // The rooms lie side by side; the camera glides from one into the next.
-    EXPECT_EQ(rooms.rooms[1].properties.originX, 1920);
+    EXPECT_EQ(rooms.rooms[2].properties.originX, 1920);
     EXPECT_NE(objects.FindByName("player"), nullptr);
     EXPECT_NE(objects.FindByName("firstCatch1"), nullptr);
 
