@@ -75,7 +75,7 @@ TEST_F(ShippedWorldCamera, TheCameraFollowsThePlayerAndGlidesIntoTheSecondRoom) 
     const ViewRect after = ViewOf(*view);
     EXPECT_NEAR(view->committed.scaleX, 1.5f, 1e-3) << "the second room's zoom";
     EXPECT_GE(after.left, 1920 - 0.5f);
-    for (const char* name : {"throwChain1", "throwChain4", "throwChainHint"}) {
+    for (const char* name : {"throwChain1", "goal-ThrowChain", "throwChainHint"}) {
         ASSERT_NE(SpacialOf(name), nullptr) << name;
         EXPECT_TRUE(after.Shows(*SpacialOf(name))) << name << " is off screen after the glide";
     }
@@ -96,7 +96,7 @@ TEST_F(ShippedWorldCamera, TheNextRoomKeyShowsTheSecondRoomThroughItsOwnCamera) 
     Spacial* view = ActiveCameraSpacial();
     ASSERT_NE(view, nullptr);
     const ViewRect shown = ViewOf(*view);
-    for (const char* name : {"player", "throwChain1", "throwChain4", "throwChainHint"}) {
+    for (const char* name : {"player", "throwChain1", "goal-ThrowChain", "throwChainHint"}) {
         ASSERT_NE(SpacialOf(name), nullptr) << name;
         EXPECT_TRUE(shown.Shows(*SpacialOf(name))) << name << " is off screen";
     }
