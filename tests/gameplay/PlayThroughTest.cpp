@@ -11,8 +11,10 @@
 //   LongWay: d+w, d+s (the black hole is to the right), d+w, Return on the turning arrow,
 //     Return before the ring closes.
 // Each script reaches the room's goal; its throw lands in the next room's first Glimmet (the
-// last room leads back to the first). A second run dies once in each room, on the way to the
-// goal, and comes back at the checkpoint reached last.
+// last room leads back to the first). After LongWay comes End, a closing scene without a player
+// of its own: the goal's throw lands in its Glimmet, and the scene itself starts the world over. A
+// second run dies once in each room, on the way to the goal, and comes back at the checkpoint
+// reached last.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -117,8 +119,9 @@ bool HasPlayer(Orvane::Engine& engine) {
     return false;
 }
 
-// The shipped rooms with a player in them, in world order.
-std::vector<std::string> GameRooms() {
+// The shipped rooms with a player in them, in world order; lastRoom is the world's last room,
+// which may be a closing scene without a player of its own.
+std::vector<std::string> GameRooms(std::string& lastRoom) {
     std::vector<std::string> names;
     std::vector<std::string> all;
     {
@@ -127,6 +130,7 @@ std::vector<std::string> GameRooms() {
         for (const auto& room : road.Engine().roomManager.rooms)
             all.push_back(room.name);
     }
+    if (!all.empty()) lastRoom = all.back();
     for (const std::string& name : all) {
         Road road(name);
         if (road.Started() && HasPlayer(road.Engine())) names.push_back(name);
@@ -209,7 +213,7 @@ Outcome PlayToGoal(const std::string& room, const Orvane::KeyScript& script, boo
 class PlayThrough : public ::testing::Test {
 public:
     void SetUp() override {
-        rooms = GameRooms();
+        rooms = GameRooms(lastRoom);
         ASSERT_GE(rooms.size(), 6u) << "the shipped world holds the main road";
         for (const std::string& room : rooms) {
             Orvane::KeyScript script;
@@ -221,10 +225,12 @@ public:
             scripts.push_back(script);
         }
     }
-    bool Last(size_t i) const { return i + 1 == rooms.size(); }
+    // The goal of the world's last room leads back to the first room.
+    bool Last(size_t i) const { return rooms[i] == lastRoom; }
 
     Orvane::testing::ScratchSettings scratch{Orvane::testing::DefaultSettings()};
     std::vector<std::string> rooms;
+    std::string lastRoom;
     std::vector<Orvane::KeyScript> scripts;
 };
 
