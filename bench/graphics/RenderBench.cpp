@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "graphics/CommandGeometry.h"
+#include "graphics/DrawOrder.h"
 #include "graphics/Graphics.h"
 
 namespace {
@@ -101,15 +103,19 @@ void SortAndGeometry(benchmark::State& state) {
         commands[i].texture = 1 + random() % 8;
     }
     std::vector<DrawCommand*> queue;
-    std::vector<Orvane::Vertex> vertices;
+    Orvane::DrawOrder order;
+    std::vector<Orvane::PlainVertex> vertices;
     for (auto _ : state) {
         queue.clear();
         for (DrawCommand& c : commands)
             queue.push_back(&c);
-        std::stable_sort(queue.begin(), queue.end(), DrawCommandBefore);
+        order.Begin(queue.size());
         vertices.clear();
-        for (const DrawCommand* c : queue)
+        for (const DrawCommand* c : queue) {
+            order.Add(*c);
             Orvane::AppendGeometry(*c, vertices);
+        }
+        benchmark::DoNotOptimize(order.Sorted().data());
         benchmark::DoNotOptimize(vertices.data());
     }
 }
@@ -118,6 +124,37 @@ BENCHMARK(SortAndGeometry)
     ->ArgName("sprites")
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond);
+
+// The sort alone, over commands scattered through the heap as components hold them.
+void SortQueue(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const int layers = static_cast<int>(state.range(1));
+    std::mt19937 random(7);
+    std::vector<std::unique_ptr<DrawCommand>> commands;
+    for (int i = 0; i < count; ++i) {
+        auto c = std::make_unique<DrawCommand>();
+        c->kind = kTexturedQuad;
+        c->z = layers ? static_cast<float>(random() % layers) : static_cast<float>(random());
+        c->texture = 1 + random() % 8;
+        commands.push_back(std::move(c));
+    }
+    std::shuffle(commands.begin(), commands.end(), random);
+    std::vector<DrawCommand*> queue;
+    Orvane::DrawOrder order;
+    for (auto _ : state) {
+        queue.clear();
+        for (auto& c : commands)
+            queue.push_back(c.get());
+        order.Sort(queue);
+        benchmark::DoNotOptimize(queue.data());
+    }
+}
+
+BENCHMARK(SortQueue)
+    ->ArgNames({"commands", "layers"})
+    ->ArgsProduct({{10000, 50000}, {4, 0}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

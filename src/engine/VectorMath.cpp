@@ -69,6 +69,17 @@ Point ProjectOntoLine(const Point& p, const Point& b, const Point& a) {
     return {a.x + k * dx, a.y + k * dy, a.z};
 }
 
+bool IntersectLines(const Point& p, const Point& d, const Point& q, const Point& e, Point& out) {
+    // p + t d = q + u e; the cross product of the directions is zero exactly when they are
+    // parallel (or one of them is zero), and then there is no single meeting point.
+    const double cross = static_cast<double>(d.x) * e.y - static_cast<double>(d.y) * e.x;
+    if (cross == 0) return false;
+    const double t =
+        ((static_cast<double>(q.x) - p.x) * e.y - (static_cast<double>(q.y) - p.y) * e.x) / cross;
+    out = {static_cast<float>(p.x + t * d.x), static_cast<float>(p.y + t * d.y), p.z};
+    return true;
+}
+
 bool PointGreater(const Point& a, const Point& b) {
     if (a.x != b.x) return a.x > b.x;
     if (a.y != b.y) return a.y > b.y;

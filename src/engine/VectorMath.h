@@ -33,6 +33,9 @@ void RotateDegrees(float& x, float& y, float degrees);
 float AngleBetween(const Point& u, const Point& v);
 // Foot of the perpendicular from p onto the line through a and b (z = a.z); a when a == b.
 Point ProjectOntoLine(const Point& p, const Point& b, const Point& a);
+// Where the line through p along d meets the line through q along e (x and y; z = p.z).
+// False, leaving out alone, when the lines are parallel or a direction is zero.
+bool IntersectLines(const Point& p, const Point& d, const Point& q, const Point& e, Point& out);
 // Lexicographic on (x, y, z).
 bool PointGreater(const Point& a, const Point& b);
 // Whether the circle and the box (bx, by)-(bx + bw, by + bh), bounds included, overlap.

@@ -1,154 +1,503 @@
 #include "graphics/CommandBatch.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace Orvane {
 
+namespace {
+
+// A byte offset into the bound array buffer, as the pointer calls take it.
+const void* At(size_t offset) {
+    return reinterpret_cast<const void*>(offset);
+}
+
+void Attribute(GLint location, GLint size, GLsizei stride, size_t offset) {
+    if (location < 0) return;
+    glVertexAttribPointer(static_cast<GLuint>(location), size, GL_FLOAT, GL_FALSE, stride,
+                          At(offset));
+    glEnableVertexAttribArray(static_cast<GLuint>(location));
+}
+
+void DisableAttribute(GLint location) {
+    if (location >= 0) glDisableVertexAttribArray(static_cast<GLuint>(location));
+}
+
+}  // namespace
+
 void CommandBatch::BeginFrame(const ShaderPrograms& programs, GLuint programInUse) {
     programs_ = &programs;
-    vertices_.clear();
-    pending_ = State{};
+    records_.clear();
+    plain_.queued.clear();
+    tint_.queued.clear();
+    flat_.queued.clear();
+    bump_.queued.clear();
+    lines_.queued.clear();
     // Whatever ran since the last frame (uploads, the editor's panels) may have left other
     // state, so the state the caches describe is set, not assumed.
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     blendMode_ = 1;
     glUseProgram(programInUse);
     programInUse_ = programInUse;
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    textureBound_ = bumpBound_ = 0;
+    for (int unit = kMaxBatchUnits - 1; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        bound_[unit] = 0;
+    }
     drawCalls = 0;
 }
 
+void CommandBatch::ForgetTextures() {
+    std::fill(std::begin(bound_), std::end(bound_), 0);
+}
+
 void CommandBatch::ForgetTexture(GLuint name) {
-    if (textureBound_ == name) textureBound_ = 0;
-    if (bumpBound_ == name) bumpBound_ = 0;
+    for (GLuint& b : bound_) {
+        if (b == name) b = 0;
+    }
 }
 
 void CommandBatch::UnbindTextures() {
-    if (bumpBound_ != 0) {
-        glActiveTexture(GL_TEXTURE1);
+    bool switched = false;
+    for (int unit = 0; unit < kMaxBatchUnits; ++unit) {
+        if (bound_[unit] == 0) continue;
+        glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, 0);
-        glActiveTexture(GL_TEXTURE0);
+        bound_[unit] = 0;
+        switched = true;
     }
-    if (textureBound_ != 0) glBindTexture(GL_TEXTURE_2D, 0);
-    textureBound_ = bumpBound_ = 0;
+    if (switched) glActiveTexture(GL_TEXTURE0);
 }
 
-CommandBatch::State CommandBatch::StateOf(const DrawCommand& c) {
-    State s;
-    s.program = ProgramFor(c);
-    s.lines = IsLineLike(c);
-    s.additive = c.additive;
-    if (c.kind == kTexturedQuad) {
-        s.texture = c.texture;
-        s.wrap = c.wrap;
-        if (s.program == ProgramKind::Bump) s.bump = c.bumpTexture;
+void CommandBatch::ReleaseBuffers() {
+    for (GLuint* b :
+         {&buffers_[0], &buffers_[1], &buffers_[2], &buffers_[3], &buffers_[4], &quadIndices_}) {
+        if (*b && glIsBuffer(*b)) glDeleteBuffers(1, b);
+        *b = 0;
     }
-    return s;
+    quadIndexCapacity_ = 0;
+    plain_.capacity = tint_.capacity = flat_.capacity = bump_.capacity = lines_.capacity = 0;
 }
 
-void CommandBatch::Submit(const DrawCommand& c) {
-    const State s = StateOf(c);
-    if (!vertices_.empty() && !(s == pending_)) Flush();
-    pending_ = s;
-    AppendGeometry(c, vertices_);
-    if (!batching) Flush();
-}
-
-GLuint CommandBatch::ProgramName(ProgramKind kind) const {
-    switch (kind) {
+CommandBatch::Stream CommandBatch::StreamOf(const Record& r) {
+    if (r.lines) return kLines;
+    switch (r.program) {
         case ProgramKind::Plain:
-            return programs_->plain;
+            return kPlain;
         case ProgramKind::Tint:
-            return programs_->tint;
+            return kTint;
+        case ProgramKind::Bump:
+            return kBump;
+        default:
+            return kFlat;
+    }
+}
+
+namespace {
+
+template <class V>
+void Queue(const DrawCommand& c, std::vector<V>& stream, uint32_t& first, uint32_t& count) {
+    first = static_cast<uint32_t>(stream.size());
+    AppendGeometry(c, stream);
+    count = static_cast<uint32_t>(stream.size()) - first;
+}
+
+// Copies a command's vertices to the end of the drawing-order stream.
+template <class V>
+V* Copy(V* drawn, uint32_t& count, const std::vector<V>& queued, uint32_t first, uint32_t n) {
+    V* at = drawn + count;
+    std::copy(queued.begin() + first, queued.begin() + first + n, at);
+    count += n;
+    return at;
+}
+
+template <class V>
+void CopyWithUnit(V* drawn, uint32_t& count, const std::vector<V>& queued, uint32_t first,
+                  uint32_t n, int unit) {
+    V* at = Copy(drawn, count, queued, first, n);
+    const float u = static_cast<float>(unit);
+    for (uint32_t i = 0; i < n; ++i)
+        at[i].unit = u;
+}
+
+}  // namespace
+
+void CommandBatch::Add(const DrawCommand& c) {
+    Record r;
+    r.program = ProgramFor(c);
+    r.lines = IsLineLike(c);
+    r.additive = c.additive;
+    r.wrap = c.wrap;
+    r.texture = c.kind == kTexturedQuad ? c.texture : 0;
+    r.bump = r.program == ProgramKind::Bump ? c.bumpTexture : 0;
+    switch (StreamOf(r)) {
+        case kPlain:
+            Queue(c, plain_.queued, r.first, r.count);
+            break;
+        case kTint:
+            Queue(c, tint_.queued, r.first, r.count);
+            break;
+        case kBump:
+            Queue(c, bump_.queued, r.first, r.count);
+            break;
+        case kLines:
+            Queue(c, lines_.queued, r.first, r.count);
+            break;
+        default:
+            Queue(c, flat_.queued, r.first, r.count);
+            break;
+    }
+    records_.push_back(r);
+}
+
+void CommandBatch::StartRun(const Record& r) {
+    Run run{};
+    run.stream = StreamOf(r);
+    switch (run.stream) {
+        case kPlain:
+            run.first = plain_.count;
+            break;
+        case kTint:
+            run.first = tint_.count;
+            break;
+        case kBump:
+            run.first = bump_.count;
+            break;
+        case kLines:
+            run.first = lines_.count;
+            break;
+        default:
+            run.first = flat_.count;
+            break;
+    }
+    run.program = r.program;
+    run.lines = r.lines;
+    run.additive = r.additive;
+    run.sealed = !batching;
+    if (r.program != ProgramKind::Flat) {
+        run.textures = 1;
+        run.texture[0] = r.texture;
+        run.wrap[0] = r.wrap;
+        run.bump = r.bump;
+    }
+    runs_.push_back(run);
+}
+
+int CommandBatch::UnitFor(const Record& r) {
+    if (!runs_.empty() && batching && !runs_.back().sealed) {
+        Run& run = runs_.back();
+        if (run.program == r.program && run.lines == r.lines && run.additive == r.additive) {
+            if (r.program == ProgramKind::Flat) return 0;
+            if (r.program == ProgramKind::Bump) {
+                if (run.texture[0] == r.texture && run.wrap[0] == r.wrap && run.bump == r.bump) {
+                    return 0;
+                }
+            } else {
+                // Neighbours often share their texture.
+                if (r.texture == lastTexture_ && lastUnit_ >= 0 && lastUnit_ < run.textures &&
+                    run.texture[lastUnit_] == r.texture && run.wrap[lastUnit_] == r.wrap) {
+                    return lastUnit_;
+                }
+                const int limit = programs_->units;
+                int unit = 0;
+                while (unit < run.textures && run.texture[unit] != r.texture)
+                    ++unit;
+                // One texture has one wrap mode at a time.
+                if (unit < run.textures && run.wrap[unit] == r.wrap) return Remember(r, unit);
+                if (unit == run.textures && unit < limit) {
+                    run.texture[unit] = r.texture;
+                    run.wrap[unit] = r.wrap;
+                    ++run.textures;
+                    return Remember(r, unit);
+                }
+            }
+        }
+    }
+    StartRun(r);
+    return Remember(r, 0);
+}
+
+int CommandBatch::Remember(const Record& r, int unit) {
+    lastTexture_ = r.texture;
+    lastUnit_ = unit;
+    return unit;
+}
+
+void CommandBatch::Place(const Record& r, int unit) {
+    switch (StreamOf(r)) {
+        case kPlain:
+            CopyWithUnit(plain_.drawn, plain_.count, plain_.queued, r.first, r.count, unit);
+            break;
+        case kTint:
+            CopyWithUnit(tint_.drawn, tint_.count, tint_.queued, r.first, r.count, unit);
+            break;
+        case kBump:
+            Copy(bump_.drawn, bump_.count, bump_.queued, r.first, r.count);
+            break;
+        case kLines:
+            Copy(lines_.drawn, lines_.count, lines_.queued, r.first, r.count);
+            break;
+        default:
+            Copy(flat_.drawn, flat_.count, flat_.queued, r.first, r.count);
+            break;
+    }
+    runs_.back().count += r.count;
+}
+
+bool CommandBatch::SameState(const Record& a, const Record& b) {
+    return a.program == b.program && a.lines == b.lines && a.additive == b.additive &&
+           a.wrap == b.wrap && a.texture == b.texture && a.bump == b.bump;
+}
+
+void CommandBatch::Draw(const std::vector<uint32_t>& order) {
+    if (!programs_) return;
+    runs_.clear();
+    lastUnit_ = -1;
+    MapStreams();
+    const size_t n = order.size();
+    for (size_t i = 0; i < n;) {
+        // Commands of one state in a row; a long stretch is drawn on its own with the
+        // one-texture program, which samples more cheaply than the unit programs.
+        const Record& first = records_[order[i]];
+        size_t end = i + 1;
+        uint32_t vertices = first.count;
+        while (end < n && SameState(records_[order[end]], first))
+            vertices += records_[order[end++]].count;
+        const bool alone = batching && vertices >= kAloneVertices;
+        if (alone) {
+            StartRun(first);
+            runs_.back().sealed = true;
+        }
+        for (; i < end; ++i) {
+            const Record& r = records_[order[i]];
+            if (r.count != 0) Place(r, alone ? 0 : UnitFor(r));
+        }
+    }
+    records_.clear();
+    UnmapStreams();
+    if (runs_.empty()) return;
+    uint32_t quads = 0;
+    for (const Run& run : runs_) {
+        if (!run.lines) quads = std::max(quads, (run.first + run.count) / 4);
+    }
+    QuadPattern(quads);
+    for (const Run& run : runs_) {
+        if (run.count != 0) DrawRun(run);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // Client-side index arrays elsewhere (the editor's panels) need the element buffer unbound.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+template <class V>
+void CommandBatch::Map(Streams<V>& s, GLuint buffer) {
+    s.count = 0;
+    s.mapped = false;
+    s.drawn = nullptr;
+    if (s.queued.empty()) return;
+    const size_t bytes = s.queued.size() * sizeof(V);
+    if (GLEW_ARB_map_buffer_range) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        // The store only grows, so a frame of the usual size writes into the pages it had
+        // (a new store every frame costs the driver a fresh allocation).
+        if (bytes > s.capacity) {
+            s.capacity = std::max(bytes, 2 * s.capacity);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.capacity), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        s.drawn =
+            static_cast<V*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+                                             GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+        s.mapped = s.drawn != nullptr;
+        if (s.mapped) return;
+    }
+    s.unmapped.resize(s.queued.size());
+    s.drawn = s.unmapped.data();
+}
+
+template <class V>
+void CommandBatch::Unmap(Streams<V>& s, GLuint buffer) {
+    if (!s.drawn) return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (s.mapped) {
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+        const size_t bytes = s.count * sizeof(V);
+        if (bytes > s.capacity) {
+            s.capacity = bytes;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), s.drawn, GL_STREAM_DRAW);
+        } else {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), s.drawn);
+        }
+    }
+    s.drawn = nullptr;
+}
+
+void CommandBatch::MapStreams() {
+    if (buffers_[0] == 0) glGenBuffers(kStreams, buffers_);
+    Map(plain_, buffers_[kPlain]);
+    Map(tint_, buffers_[kTint]);
+    Map(flat_, buffers_[kFlat]);
+    Map(bump_, buffers_[kBump]);
+    Map(lines_, buffers_[kLines]);
+}
+
+void CommandBatch::UnmapStreams() {
+    Unmap(plain_, buffers_[kPlain]);
+    Unmap(tint_, buffers_[kTint]);
+    Unmap(flat_, buffers_[kFlat]);
+    Unmap(bump_, buffers_[kBump]);
+    Unmap(lines_, buffers_[kLines]);
+}
+
+void CommandBatch::QuadPattern(uint32_t quads) {
+    if (quadIndices_ == 0) glGenBuffers(1, &quadIndices_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
+    if (quads <= quadIndexCapacity_) return;
+    // The same pattern serves every frame; it only grows.
+    const uint32_t capacity = std::max(quads, quadIndexCapacity_ * 2);
+    std::vector<uint32_t> pattern(static_cast<size_t>(capacity) * 6);
+    for (uint32_t q = 0; q < capacity; ++q) {
+        const uint32_t v = 4 * q;
+        const uint32_t quad[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
+        std::copy(quad, quad + 6, pattern.begin() + 6 * static_cast<size_t>(q));
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(pattern.size() * sizeof(uint32_t)), pattern.data(),
+                 GL_STATIC_DRAW);
+    quadIndexCapacity_ = capacity;
+}
+
+GLuint CommandBatch::ProgramName(const Run& run) const {
+    const bool units = run.textures > 1;
+    switch (run.program) {
+        case ProgramKind::Plain:
+            return units ? programs_->plainUnits : programs_->plain;
+        case ProgramKind::Tint:
+            return units ? programs_->tintUnits : programs_->tint;
         case ProgramKind::Bump:
             return programs_->bump;
         case ProgramKind::Flat:
             return programs_->flat;
-        case ProgramKind::Palette:
-            return programs_->palette;
         default:
             return 0;
     }
 }
 
-void CommandBatch::Apply(const State& s) {
-    const int mode = s.additive ? 0 : 1;
+void CommandBatch::BindTexture(int unit, GLuint texture, bool wrap) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    if (bound_[unit] != texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        bound_[unit] = texture;
+    }
+    const GLint mode = wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
+}
+
+void CommandBatch::Apply(const Run& run) {
+    const int mode = run.additive ? 0 : 1;
     if (mode != blendMode_) {
-        glBlendFunc(GL_ONE, s.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glBlendFunc(GL_ONE, run.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         blendMode_ = mode;
     }
-    const GLuint program = ProgramName(s.program);
+    const GLuint program = ProgramName(run);
     if (program != programInUse_) {
         glUseProgram(program);
         programInUse_ = program;
     }
-    if (s.program == ProgramKind::Flat) return;
-    if (s.program == ProgramKind::Bump && s.bump != bumpBound_) {
+    if (run.program == ProgramKind::Flat) return;
+    if (run.program == ProgramKind::Bump) {
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, s.bump);
-        glActiveTexture(GL_TEXTURE0);
-        bumpBound_ = s.bump;
+        if (bound_[1] != run.bump) {
+            glBindTexture(GL_TEXTURE_2D, run.bump);
+            bound_[1] = run.bump;
+        }
     }
-    if (s.texture != textureBound_) {
-        glBindTexture(GL_TEXTURE_2D, s.texture);
-        textureBound_ = s.texture;
+    // Every sampler of the unit programs gets a texture: with an empty unit among them, llvmpipe
+    // filters the others a little differently from the one-texture programs.
+    if (run.textures > 1) {
+        for (int unit = kMaxBatchUnits - 1; unit >= run.textures; --unit) {
+            if (bound_[unit] != run.texture[0]) {
+                glActiveTexture(GL_TEXTURE0 + unit);
+                glBindTexture(GL_TEXTURE_2D, run.texture[0]);
+                bound_[unit] = run.texture[0];
+            }
+        }
     }
-    const GLint wrap = s.wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    // Unit 0 last, so that it is the active unit afterwards.
+    for (int unit = run.textures - 1; unit >= 0; --unit)
+        BindTexture(unit, run.texture[unit], run.wrap[unit]);
 }
 
-namespace {
-
-void Attribute(GLint location, GLint size, const float* data, bool enable) {
-    if (location < 0) return;
-    if (!enable) {
-        glDisableVertexAttribArray(static_cast<GLuint>(location));
-        return;
-    }
-    glVertexAttribPointer(static_cast<GLuint>(location), size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          data);
-    glEnableVertexAttribArray(static_cast<GLuint>(location));
-}
-
-}  // namespace
-
-void CommandBatch::EnableAttributes(ProgramKind kind, bool enable) {
-    const Vertex* v = vertices_.data();
-    if (kind == ProgramKind::Tint) {
-        Attribute(programs_->tintAlpha, 1, &v->alpha, enable);
-    } else if (kind == ProgramKind::Bump) {
-        Attribute(programs_->bumpAlpha, 1, &v->alpha, enable);
-        Attribute(programs_->bumpTangent, 3, v->tangent, enable);
-        Attribute(programs_->bumpBinormal, 3, v->binormal, enable);
-        Attribute(programs_->bumpLight, 3, v->light, enable);
-    }
-}
-
-void CommandBatch::Flush() {
-    if (vertices_.empty() || !programs_) return;
-    Apply(pending_);
-    const Vertex* v = vertices_.data();
+void CommandBatch::Point(const Run& run) {
+    const ShaderPrograms& p = *programs_;
+    const bool units = run.textures > 1;
     glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
     glClientActiveTexture(GL_TEXTURE0);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &v->x);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->u);
-    glColorPointer(4, GL_FLOAT, sizeof(Vertex), &v->r);
-    EnableAttributes(pending_.program, true);
-    glDrawArrays(pending_.lines ? GL_LINES : GL_TRIANGLES, 0,
-                 static_cast<GLsizei>(vertices_.size()));
+    glBindBuffer(GL_ARRAY_BUFFER, buffers_[run.stream]);
+    switch (run.stream) {
+        case kPlain: {
+            constexpr GLsizei s = sizeof(PlainVertex);
+            glVertexPointer(2, GL_FLOAT, s, At(offsetof(PlainVertex, x)));
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(2, GL_FLOAT, s, At(offsetof(PlainVertex, u)));
+            if (units) Attribute(p.plainUnitsUnit, 1, s, offsetof(PlainVertex, unit));
+            break;
+        }
+        case kTint: {
+            constexpr GLsizei s = sizeof(TintVertex);
+            glVertexPointer(2, GL_FLOAT, s, At(offsetof(TintVertex, x)));
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(2, GL_FLOAT, s, At(offsetof(TintVertex, u)));
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(4, GL_FLOAT, s, At(offsetof(TintVertex, r)));
+            if (units) Attribute(p.tintUnitsUnit, 1, s, offsetof(TintVertex, unit));
+            Attribute(units ? p.tintUnitsAlpha : p.tintAlpha, 1, s, offsetof(TintVertex, alpha));
+            break;
+        }
+        case kBump: {
+            constexpr GLsizei s = sizeof(BumpVertex);
+            glVertexPointer(2, GL_FLOAT, s, At(offsetof(BumpVertex, x)));
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(2, GL_FLOAT, s, At(offsetof(BumpVertex, u)));
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(4, GL_FLOAT, s, At(offsetof(BumpVertex, r)));
+            Attribute(p.bumpAlpha, 1, s, offsetof(BumpVertex, alpha));
+            Attribute(p.bumpTangent, 2, s, offsetof(BumpVertex, tangent));
+            Attribute(p.bumpBinormal, 2, s, offsetof(BumpVertex, binormal));
+            Attribute(p.bumpLight, 3, s, offsetof(BumpVertex, light));
+            break;
+        }
+        default: {
+            constexpr GLsizei s = sizeof(FlatVertex);
+            glVertexPointer(2, GL_FLOAT, s, At(offsetof(FlatVertex, x)));
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(3, GL_FLOAT, s, At(offsetof(FlatVertex, r)));  // alpha 1
+            break;
+        }
+    }
+}
+
+void CommandBatch::DrawRun(const Run& run) {
+    Apply(run);
+    Point(run);
+    if (run.lines) {
+        glDrawArrays(GL_LINES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    } else {
+        // Quads start on multiples of four vertices, so the pattern's indices line up.
+        glDrawRangeElements(GL_TRIANGLES, run.first, run.first + run.count - 1,
+                            static_cast<GLsizei>(run.count / 4 * 6), GL_UNSIGNED_INT,
+                            At(static_cast<size_t>(run.first) / 4 * 6 * sizeof(uint32_t)));
+    }
     ++drawCalls;
-    EnableAttributes(pending_.program, false);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    const ShaderPrograms& p = *programs_;
+    for (GLint location : {p.tintAlpha, p.tintUnitsAlpha, p.tintUnitsUnit, p.plainUnitsUnit,
+                           p.bumpAlpha, p.bumpTangent, p.bumpBinormal, p.bumpLight})
+        DisableAttribute(location);
     glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    vertices_.clear();
 }
 
 }  // namespace Orvane

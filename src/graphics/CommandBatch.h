@@ -1,10 +1,14 @@
 #pragma once
-// Draws sorted commands through vertex arrays, one draw call per run of commands that share
-// program, textures, wrap mode, blend mode and primitive. Keeps the GL state it last set so
-// that it changes state only when a run needs another.
+// Draws a frame's commands in few draw calls. The commands are read once, in queue order,
+// into vertex streams (one lean layout per program); then, in drawing order, their vertices
+// are copied into runs that share program, blend mode and primitive, each run one draw call,
+// the textures of a run bound to several units with the unit chosen per vertex. The streams
+// go into buffers kept from frame to frame, quads drawn through one fixed index pattern. GL
+// state is changed only when a run needs other state.
 
 #include <GL/glew.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "graphics/CommandGeometry.h"
@@ -20,43 +24,91 @@ public:
     // The state every frame starts from: premultiplied blending, nothing bound, the given
     // program in use.
     void BeginFrame(const ShaderPrograms& programs, GLuint programInUse);
-    void Submit(const DrawCommand& c);
-    // Draws what is pending.
-    void Flush();
+    // The frame's commands, in queue order.
+    void Add(const DrawCommand& c);
+    // Draws the added commands in the given order (positions in queue order).
+    void Draw(const std::vector<uint32_t>& order);
 
     GLuint ProgramInUse() const { return programInUse_; }
     // After GL calls made outside the batch, the caches must be set to what GL holds.
     void ForgetProgram(GLuint program) { programInUse_ = program; }
-    void ForgetTextures() { textureBound_ = bumpBound_ = 0; }
-    // Leaves units 0 and 1 with nothing bound, as the next frame's commands assume.
+    void ForgetTextures();
+    // Leaves every unit with nothing bound, as the next frame's commands assume.
     void UnbindTextures();
     void ForgetTexture(GLuint name);
+    // The buffers belong to the context; after a mode change they are made anew.
+    void ReleaseBuffers();
 
 private:
-    struct State {
-        ProgramKind program = ProgramKind::None;
-        GLuint texture = 0;
-        GLuint bump = 0;
-        bool wrap = false;
-        bool additive = false;
-        bool lines = false;
-        bool operator==(const State& o) const {
-            return program == o.program && texture == o.texture && bump == o.bump &&
-                   wrap == o.wrap && additive == o.additive && lines == o.lines;
-        }
+    enum Stream : uint8_t { kPlain, kTint, kFlat, kBump, kLines, kStreams };
+
+    // What drawing needs of one command, gathered when it is added.
+    struct Record {
+        ProgramKind program;
+        bool lines, additive, wrap;
+        GLuint texture, bump;
+        uint32_t first, count;  // vertices in the stream, in queue order
     };
-    static State StateOf(const DrawCommand& c);
-    GLuint ProgramName(ProgramKind kind) const;
-    void Apply(const State& s);
-    void EnableAttributes(ProgramKind kind, bool enable);
+    struct Run {
+        Stream stream;
+        ProgramKind program;
+        bool lines, additive;
+        int textures;  // units in use
+        GLuint texture[kMaxBatchUnits];
+        bool wrap[kMaxBatchUnits];
+        GLuint bump;
+        uint32_t first, count;  // vertices in the stream, in drawing order
+        bool sealed;            // takes no more commands
+    };
+    // Vertices of one state in a row that are worth a draw call of their own.
+    static constexpr uint32_t kAloneVertices = 256;
+
+    static Stream StreamOf(const Record& r);
+    static bool SameState(const Record& a, const Record& b);
+    int UnitFor(const Record& r);
+    int Remember(const Record& r, int unit);
+    void StartRun(const Record& r);
+    void Place(const Record& r, int unit);
+    void MapStreams();
+    void UnmapStreams();
+    void QuadPattern(uint32_t quads);
+    GLuint ProgramName(const Run& run) const;
+    void Apply(const Run& run);
+    void BindTexture(int unit, GLuint texture, bool wrap);
+    void Point(const Run& run);
+    void DrawRun(const Run& run);
 
     const ShaderPrograms* programs_ = nullptr;
-    std::vector<Vertex> vertices_;
-    State pending_;
+    std::vector<Record> records_;
+    // Each stream in queue order, then in drawing order: written straight into the mapped
+    // buffer, or into `unmapped` when the driver can't map it.
+    template <class V>
+    struct Streams {
+        std::vector<V> queued;
+        std::vector<V> unmapped;
+        V* drawn = nullptr;
+        uint32_t count = 0;  // written in drawing order
+        bool mapped = false;
+        size_t capacity = 0;  // bytes of the buffer's store
+    };
+    template <class V>
+    static void Map(Streams<V>& s, GLuint buffer);
+    template <class V>
+    static void Unmap(Streams<V>& s, GLuint buffer);
+    Streams<PlainVertex> plain_;
+    Streams<TintVertex> tint_;
+    Streams<FlatVertex> flat_;
+    Streams<BumpVertex> bump_;
+    Streams<FlatVertex> lines_;
+    std::vector<Run> runs_;
+    GLuint buffers_[kStreams] = {};
+    GLuint quadIndices_ = 0;          // 0 1 2 0 2 3, 4 5 6 4 6 7, ...
+    uint32_t quadIndexCapacity_ = 0;  // quads
+    GLuint lastTexture_ = 0;          // the texture of the last command placed, and its unit
+    int lastUnit_ = -1;
     int blendMode_ = 1;  // 1 premultiplied (one, one minus source alpha), 0 additive (one, one)
     GLuint programInUse_ = 0;
-    GLuint textureBound_ = 0;  // unit 0
-    GLuint bumpBound_ = 0;     // unit 1
+    GLuint bound_[kMaxBatchUnits] = {};  // 2-D texture on each unit
 };
 
 }  // namespace Orvane

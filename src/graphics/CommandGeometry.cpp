@@ -19,12 +19,13 @@ public:
     explicit Placement(const DrawCommand& c)
         : x_(c.x),
           y_(c.y),
-          cos_(std::cos(c.rotation * kDegreesToRadians)),
-          sin_(std::sin(c.rotation * kDegreesToRadians)),
+          cos_(c.rotation == 0 ? 1.0f : std::cos(c.rotation * kDegreesToRadians)),
+          sin_(c.rotation == 0 ? 0.0f : std::sin(c.rotation * kDegreesToRadians)),
           pivotX_(c.pivotX * c.scaleX),
           pivotY_(c.pivotY * c.scaleY) {}
 
-    void Place(float lx, float ly, Vertex& v) const {
+    template <class V>
+    void Place(float lx, float ly, V& v) const {
         const float px = lx - pivotX_, py = ly - pivotY_;
         v.x = x_ + px * cos_ - py * sin_;
         v.y = y_ + px * sin_ + py * cos_;
@@ -37,62 +38,81 @@ private:
 };
 
 // Everything of a vertex but its position and texture coordinate.
-Vertex Template(const DrawCommand& c, const Placement& place) {
-    Vertex t{};
+void Paint(const DrawCommand&, const Placement&, PlainVertex& t) {
+    t.unit = 0;
+}
+
+void Paint(const DrawCommand& c, const Placement&, TintVertex& t) {
+    t.unit = 0;
     t.r = Unit(c.red);
     t.g = Unit(c.green);
     t.b = Unit(c.blue);
-    if (c.kind == kTexturedQuad) {
-        t.a = Unit(c.tint);
-        t.alpha = c.opacity;
-        t.tangent[0] = place.Cos();
-        t.tangent[1] = place.Sin();
-        t.binormal[0] = -place.Sin();
-        t.binormal[1] = place.Cos();
-        t.light[0] = c.lightX;
-        t.light[1] = -c.lightY;
-        t.light[2] = 1;
-    } else {
-        t.a = 1;
-        t.alpha = 1;
-    }
-    return t;
+    t.a = Unit(c.tint);
+    t.alpha = c.opacity;
+}
+
+void Paint(const DrawCommand& c, const Placement&, FlatVertex& t) {
+    t.r = Unit(c.red);
+    t.g = Unit(c.green);
+    t.b = Unit(c.blue);
+}
+
+void Paint(const DrawCommand& c, const Placement& place, BumpVertex& t) {
+    t.r = Unit(c.red);
+    t.g = Unit(c.green);
+    t.b = Unit(c.blue);
+    t.a = Unit(c.tint);
+    t.alpha = c.opacity;
+    t.tangent[0] = place.Cos();
+    t.tangent[1] = place.Sin();
+    t.binormal[0] = -place.Sin();
+    t.binormal[1] = place.Cos();
+    t.light[0] = c.lightX;
+    t.light[1] = -c.lightY;
+    t.light[2] = 1;
 }
 
 struct Corner {
     float x, y, u, v;
 };
 
+template <class V>
+void SetTexture(V& v, const Corner& p) {
+    v.u = p.u;
+    v.v = p.v;
+}
+
+void SetTexture(FlatVertex&, const Corner&) {}
+
+template <class V>
 class Emitter {
 public:
-    Emitter(const DrawCommand& c, std::vector<Vertex>& out)
-        : place_(c), template_(Template(c, place_)), out_(out) {}
+    Emitter(const DrawCommand& c, std::vector<V>& out) : place_(c), out_(out) {
+        Paint(c, place_, template_);
+    }
 
     void Point(const Corner& p) {
-        Vertex v = template_;
+        V v = template_;
         place_.Place(p.x, p.y, v);
-        v.u = p.u;
-        v.v = p.v;
+        SetTexture(v, p);
         out_.push_back(v);
     }
     void Segment(const Corner& a, const Corner& b) {
         Point(a);
         Point(b);
     }
-    // Two triangles a b c and a c d.
+    // Drawn as the triangles a b c and a c d.
     void Quad(const Corner& a, const Corner& b, const Corner& c, const Corner& d) {
         Point(a);
         Point(b);
-        Point(c);
-        Point(a);
         Point(c);
         Point(d);
     }
 
 private:
     Placement place_;
-    Vertex template_;
-    std::vector<Vertex>& out_;
+    V template_{};
+    std::vector<V>& out_;
 };
 
 // The four corners of a flat or outlined quad, with its corner offsets.
@@ -111,7 +131,8 @@ bool IsSkewed(const DrawCommand& c) {
     return c.topRightX != 0 || c.topRightY != 0 || c.bottomLeftX != 0 || c.bottomLeftY != 0;
 }
 
-void AppendText(const DrawCommand& c, float w, float h, Emitter& emit) {
+template <class E>
+void AppendText(const DrawCommand& c, float w, float h, E& emit) {
     if (c.textColumns <= 0 || c.textRows <= 0) return;
     const std::string& text = *c.text;
     const float cellW = w / c.textColumns, cellH = h / c.textRows;
@@ -128,7 +149,8 @@ void AppendText(const DrawCommand& c, float w, float h, Emitter& emit) {
     }
 }
 
-void AppendSkewed(const DrawCommand& c, float w, float h, Emitter& emit) {
+template <class E>
+void AppendSkewed(const DrawCommand& c, float w, float h, E& emit) {
     const int n = c.subdivisions;
     if (n < 1) return;
     auto at = [&](int col, int row) {
@@ -176,9 +198,12 @@ size_t VertexCountOf(const DrawCommand& c) {
     }
 }
 
-void AppendGeometry(const DrawCommand& c, std::vector<Vertex>& out) {
+namespace {
+
+template <class V>
+void Append(const DrawCommand& c, std::vector<V>& out) {
     const float w = c.width * c.scaleX, h = c.height * c.scaleY;
-    Emitter emit(c, out);
+    Emitter<V> emit(c, out);
     switch (c.kind) {
         case kLine:
             emit.Segment({0, 0, 0, 0}, {w, h, 0, 0});
@@ -209,6 +234,24 @@ void AppendGeometry(const DrawCommand& c, std::vector<Vertex>& out) {
             return;
         }
     }
+}
+
+}  // namespace
+
+void AppendGeometry(const DrawCommand& c, std::vector<PlainVertex>& out) {
+    Append(c, out);
+}
+
+void AppendGeometry(const DrawCommand& c, std::vector<TintVertex>& out) {
+    Append(c, out);
+}
+
+void AppendGeometry(const DrawCommand& c, std::vector<FlatVertex>& out) {
+    Append(c, out);
+}
+
+void AppendGeometry(const DrawCommand& c, std::vector<BumpVertex>& out) {
+    Append(c, out);
 }
 
 }  // namespace Orvane

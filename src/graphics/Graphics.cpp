@@ -50,7 +50,7 @@ void Graphics::ReleaseGLObjects() {
     // After a mode change the context is new and the old names mean nothing in it; only
     // objects the current context still knows are deleted.
     for (GLuint* p : {&programs_.plain, &programs_.tint, &programs_.bump, &programs_.flat,
-                      &programs_.palette}) {
+                      &programs_.palette, &programs_.plainUnits, &programs_.tintUnits}) {
         if (*p && glIsProgram(*p)) glDeleteProgram(*p);
         *p = 0;
     }
@@ -60,6 +60,7 @@ void Graphics::ReleaseGLObjects() {
     if (screenTexture_ && glIsTexture(screenTexture_)) glDeleteTextures(1, &screenTexture_);
     framebuffer_ = screenTexture_ = 0;
     framebufferReady_ = false;
+    batch_.ReleaseBuffers();
 }
 
 void Graphics::Init() {
@@ -108,6 +109,7 @@ void Graphics::Init() {
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapBuffers();
 
+    programs_.unitBranches = unitBranches;
     if (!programs_.Build()) {
         std::fprintf(stderr,
                      "graphics: some shader programs are missing; their commands are drawn "
@@ -224,10 +226,15 @@ void Graphics::ApplyCamera(const Spacial& camera) const {
 void Graphics::DrawQueue() {
     // The sort reads every entry, so a null one is dropped before it.
     queue.erase(std::remove(queue.begin(), queue.end(), nullptr), queue.end());
-    std::stable_sort(queue.begin(), queue.end(), DrawCommandBefore);
-    for (const DrawCommand* c : queue)
-        batch_.Submit(*c);
-    batch_.Flush();
+    // Each command is read once, in queue order, for its sort key and its vertices; drawing
+    // then works from those alone.
+    order_.Begin(queue.size());
+    for (size_t i = 0; i < queue.size(); ++i) {
+        if (i + kPrefetchAhead < queue.size()) Prefetch(queue[i + kPrefetchAhead]);
+        order_.Add(*queue[i]);
+        batch_.Add(*queue[i]);
+    }
+    batch_.Draw(order_.Sorted());
     batch_.UnbindTextures();
     drawCalls = batch_.drawCalls;
     EmptyQueue();

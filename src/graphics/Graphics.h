@@ -13,6 +13,7 @@
 
 #include "graphics/CommandBatch.h"
 #include "graphics/DrawCommand.h"
+#include "graphics/DrawOrder.h"
 #include "graphics/Letterbox.h"
 #include "graphics/Shaders.h"
 
@@ -44,6 +45,8 @@ public:
 
     bool batching = true;  // false draws command by command (for comparing pixels)
     int drawCalls = 0;     // draw calls of the commands in the last frame
+    // Picks texture units by branches on every driver (for comparing pixels); read by Init.
+    bool unitBranches = false;
     // Milliseconds since start, for the post-pass wave; SDL's tick count unless replaced.
     std::function<uint32_t()> ticks;
 
@@ -96,6 +99,7 @@ private:
     bool initialized_ = false;
     ShaderPrograms programs_;
     CommandBatch batch_;
+    DrawOrder order_;
     GLuint framebuffer_ = 0;
     GLuint screenTexture_ = 0;
     bool framebufferReady_ = false;

@@ -122,6 +122,72 @@ void main() {
 }
 )";
 
+// The unit programs: the plain and tint formulas, the texture taken from the unit the vertex
+// names. llvmpipe shades the pixels of each triangle apart from any other triangle's, so a
+// flat unit is the same across pixels shaded together and it may index a sampler array (one
+// lookup). Other drivers may shade pixels of several triangles together, where such an index
+// is not allowed: there a branch per unit, which costs little where the units of neighbouring
+// pixels agree, as they do within a sprite.
+struct UnitDialect {
+    const char* header;
+    const char* attribute;  // vertex inputs
+    const char* out;        // vertex to fragment
+    const char* in;
+    const char* vertexUnit;    // declares the unit and PassUnit()
+    const char* fragmentUnit;  // declares the unit, the samplers and Texel()
+};
+
+const UnitDialect kIndexed = {
+    "#version 400 compatibility\n",
+    "in",
+    "out",
+    "in",
+    "flat out int unit;\nvoid PassUnit() { unit = int(unit_input + 0.5); }\n",
+    "flat in int unit;\nuniform sampler2D tex[8];\n"
+    "vec4 Texel(vec2 st) { return texture(tex[unit], st); }\n",
+};
+
+const UnitDialect kBranches = {
+    "",
+    "attribute",
+    "varying",
+    "varying",
+    "varying float unit;\nvoid PassUnit() { unit = unit_input; }\n",
+    "varying float unit;\n"
+    "uniform sampler2D tex0, tex1, tex2, tex3, tex4, tex5, tex6, tex7;\n"
+    "vec4 Texel(vec2 st) {\n"
+    "    if (unit < 3.5) {\n"
+    "        if (unit < 1.5) return unit < 0.5 ? texture2D(tex0, st) : texture2D(tex1, st);\n"
+    "        return unit < 2.5 ? texture2D(tex2, st) : texture2D(tex3, st);\n"
+    "    }\n"
+    "    if (unit < 5.5) return unit < 4.5 ? texture2D(tex4, st) : texture2D(tex5, st);\n"
+    "    return unit < 6.5 ? texture2D(tex6, st) : texture2D(tex7, st);\n"
+    "}\n",
+};
+
+std::string UnitsVertex(const UnitDialect& d, bool tint) {
+    std::string s = std::string(d.header) + d.attribute + " float unit_input;\n" + d.vertexUnit;
+    if (tint) s += std::string(d.attribute) + " float alpha_input;\n" + d.out + " float alpha;\n";
+    s += "void main() {\n    PassUnit();\n";
+    if (tint) s += "    alpha = alpha_input;\n    gl_FrontColor = gl_Color;\n";
+    return s + "    gl_TexCoord[0] = gl_MultiTexCoord0;\n    gl_Position = ftransform();\n}\n";
+}
+
+std::string PlainUnitsFragment(const UnitDialect& d) {
+    return std::string(d.header) + d.fragmentUnit +
+           "void main() {\n    gl_FragColor = Texel(gl_TexCoord[0].st);\n}\n";
+}
+
+std::string TintUnitsFragment(const UnitDialect& d) {
+    return std::string(d.header) + d.in + " float alpha;\n" + d.fragmentUnit +
+           "void main() {\n"
+           "    vec4 c = Texel(gl_TexCoord[0].st);\n"
+           "    vec4 C = gl_Color;\n"
+           "    gl_FragColor = vec4((c.rgb * (1.0 - C.a) + C.rgb * C.a * c.a) * alpha, "
+           "c.a * alpha);\n"
+           "}\n";
+}
+
 void PrintLog(const char* name, const char* what, const std::string& log) {
     if (log.empty()) return;
     std::fprintf(stderr, "graphics: %s program %s log:\n%s\n", name, what, log.c_str());
@@ -178,6 +244,7 @@ GLuint LinkProgram(const char* name, const char* vertexSource, const char* fragm
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
     glBindAttribLocation(program, kAlphaSlot, "alpha_input");
+    glBindAttribLocation(program, kUnitSlot, "unit_input");
     glBindAttribLocation(program, kTangentSlot, "tangent_input");
     glBindAttribLocation(program, kBinormalSlot, "binormal_input");
     glBindAttribLocation(program, kLightSlot, "light_input");
@@ -225,8 +292,58 @@ bool ShaderPrograms::Build() {
         glUniform1i(paletteA, 1);
         glUniform1i(paletteB, 2);
     }
+    BuildUnitPrograms();
     glUseProgram(0);
     return plain && tint && bump && flat && palette;
+}
+
+namespace {
+
+// Sets each unit program's samplers to units 0 to 7, under either naming.
+void BindSamplers(GLuint program) {
+    glUseProgram(program);
+    for (int i = 0; i < kMaxBatchUnits; ++i) {
+        const std::string indexed = "tex[" + std::to_string(i) + "]";
+        const std::string named = "tex" + std::to_string(i);
+        GLint location = glGetUniformLocation(program, indexed.c_str());
+        if (location < 0) location = glGetUniformLocation(program, named.c_str());
+        if (location >= 0) glUniform1i(location, i);
+    }
+}
+
+// Drivers known to pick a sampler per fragment from an array indexed by a vertex value.
+bool SamplesPerFragment() {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer && std::string(renderer).find("llvmpipe") != std::string::npos &&
+           GLEW_VERSION_4_0;
+}
+
+}  // namespace
+
+void ShaderPrograms::BuildUnitPrograms() {
+    GLint available = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &available);
+    units = 1;
+    plainUnits = tintUnits = 0;
+    if (available < kMaxBatchUnits) return;
+    const UnitDialect& d = unitBranches || !SamplesPerFragment() ? kBranches : kIndexed;
+    plainUnits =
+        LinkProgram("plain units", UnitsVertex(d, false).c_str(), PlainUnitsFragment(d).c_str());
+    tintUnits =
+        LinkProgram("tint units", UnitsVertex(d, true).c_str(), TintUnitsFragment(d).c_str());
+    if (!plainUnits || !tintUnits) {
+        if (plainUnits) glDeleteProgram(plainUnits);
+        if (tintUnits) glDeleteProgram(tintUnits);
+        plainUnits = tintUnits = 0;
+        std::fprintf(stderr, "graphics: drawing one texture per draw call\n");
+        return;
+    }
+    plainUnitsUnit = glGetAttribLocation(plainUnits, "unit_input");
+    tintUnitsUnit = glGetAttribLocation(tintUnits, "unit_input");
+    tintUnitsAlpha = glGetAttribLocation(tintUnits, "alpha_input");
+    BindSamplers(plainUnits);
+    BindSamplers(tintUnits);
+    units = kMaxBatchUnits;
 }
 
 }  // namespace Orvane

@@ -1,5 +1,8 @@
 #include "physics/Physics.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/EngineState.h"
 #include "engine/FrameClock.h"
 #include "engine/MessageManager.h"
@@ -72,19 +75,117 @@ void Physics::MoveBodies(float h) {
 }
 
 void Physics::TestPairs() {
+    if (!broadPhase) {
+        TestEveryPair();
+        return;
+    }
+    CollectCandidates();
+    // In the order of the pairwise loop, so that messages come in the same order.
+    for (uint64_t pair : pairs_)
+        TestPair(static_cast<size_t>(pair >> 32), static_cast<size_t>(pair & 0xFFFFFFFFu));
+}
+
+void Physics::TestEveryPair() {
     const size_t n = bodies_.size();
-    const uint32_t* layers = layers_.data();
-    const uint32_t* collides = collides_.data();
     for (size_t i = 0; i + 1 < n; ++i) {
-        const uint32_t layerA = layers[i], collidesA = collides[i];
-        for (size_t j = i + 1; j < n; ++j) {
-            if (((collidesA & layers[j]) | (layerA & collides[j])) == 0) continue;
-            const BodyShape& a = shapes_[i];
-            const BodyShape& b = shapes_[j];
-            if (a.shape == kShapePoint && b.shape == kShapePoint) continue;
-            const bool touching = ShapesTouch(a, b);
-            if (collidesA & layers[j]) ReportContact(*bodies_[i], *bodies_[j], touching);
-            if (layerA & collides[j]) ReportContact(*bodies_[j], *bodies_[i], touching);
+        for (size_t j = i + 1; j < n; ++j)
+            TestPair(i, j);
+    }
+}
+
+void Physics::TestPair(size_t i, size_t j) {
+    const bool toldA = (collides_[i] & layers_[j]) != 0;
+    const bool toldB = (layers_[i] & collides_[j]) != 0;
+    if (!toldA && !toldB) return;
+    const BodyShape& a = shapes_[i];
+    const BodyShape& b = shapes_[j];
+    if (a.shape == kShapePoint && b.shape == kShapePoint) return;
+    const bool touching = ShapesTouch(a, b);
+    if (toldA) ReportContact(*bodies_[i], *bodies_[j], touching);
+    if (toldB) ReportContact(*bodies_[j], *bodies_[i], touching);
+}
+
+namespace {
+
+bool CanTouch(int shape) {
+    return shape == kShapePoint || shape == kShapeBox || shape == kShapeCircle;
+}
+
+// A little wider than the shape, so that rounding in the exact tests can't reach past it.
+float Margin(float lo, float hi) {
+    return (std::fabs(lo) + std::fabs(hi)) * 1e-5f + 1e-4f;
+}
+
+}  // namespace
+
+void Physics::CollectCandidates() {
+    const size_t n = bodies_.size();
+    bounds_.resize(n);
+    sweep_.clear();
+    wild_.clear();
+    pairs_.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const BodyShape& s = shapes_[i];
+        if (!CanTouch(s.shape)) continue;  // never touches; its ends come from its contacts
+        Bounds& b = bounds_[i];
+        if (s.shape == kShapeBox) {
+            b = {std::min(s.x, s.x + s.w), std::max(s.x, s.x + s.w), std::min(s.y, s.y + s.h),
+                 std::max(s.y, s.y + s.h)};
+        } else {
+            const float r = s.shape == kShapeCircle ? std::fabs(s.r) : 0;
+            b = {s.x - r, s.x + r, s.y - r, s.y + r};
+        }
+        const float mx = Margin(b.left, b.right), my = Margin(b.top, b.bottom);
+        b = {b.left - mx, b.right + mx, b.top - my, b.bottom + my};
+        const bool finite = std::isfinite(b.left) && std::isfinite(b.right) &&
+                            std::isfinite(b.top) && std::isfinite(b.bottom);
+        (finite ? sweep_ : wild_).push_back(static_cast<uint32_t>(i));
+    }
+    auto listens = [this](uint32_t a, uint32_t b) {
+        return ((collides_[a] & layers_[b]) | (layers_[a] & collides_[b])) != 0 &&
+               !(shapes_[a].shape == kShapePoint && shapes_[b].shape == kShapePoint);
+    };
+    auto add = [this](uint32_t a, uint32_t b) {
+        pairs_.push_back(a < b ? uint64_t{a} << 32 | b : uint64_t{b} << 32 | a);
+    };
+    std::sort(sweep_.begin(), sweep_.end(),
+              [this](uint32_t a, uint32_t b) { return bounds_[a].left < bounds_[b].left; });
+    for (size_t k = 0; k < sweep_.size(); ++k) {
+        const uint32_t a = sweep_[k];
+        const Bounds& A = bounds_[a];
+        for (size_t m = k + 1; m < sweep_.size() && bounds_[sweep_[m]].left <= A.right; ++m) {
+            const uint32_t b = sweep_[m];
+            const Bounds& B = bounds_[b];
+            if (B.top <= A.bottom && A.top <= B.bottom && listens(a, b)) add(a, b);
+        }
+    }
+    // Shapes at no finite place can't be placed in the sweep: they meet everyone.
+    for (uint32_t a : wild_) {
+        for (uint32_t b = 0; b < n; ++b) {
+            if (b != a && CanTouch(shapes_[b].shape) && listens(a, b)) add(a, b);
+        }
+    }
+    AddContactPairs();
+    std::sort(pairs_.begin(), pairs_.end());
+    pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+}
+
+void Physics::AddContactPairs() {
+    // A pair apart now still owes the ending of a contact it had.
+    const bool any = std::any_of(bodies_.begin(), bodies_.end(),
+                                 [](const Physical* b) { return !b->contacts.empty(); });
+    if (!any) return;
+    bySerial_.clear();
+    for (size_t i = 0; i < bodies_.size(); ++i)
+        bySerial_.push_back({bodies_[i]->Serial(), static_cast<uint32_t>(i)});
+    std::sort(bySerial_.begin(), bySerial_.end());
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        for (uint64_t serial : bodies_[i]->contacts) {
+            const auto at = std::lower_bound(bySerial_.begin(), bySerial_.end(),
+                                             std::make_pair(serial, uint32_t{0}));
+            if (at == bySerial_.end() || at->first != serial || at->second == i) continue;
+            const uint32_t a = static_cast<uint32_t>(i), b = at->second;
+            pairs_.push_back(a < b ? uint64_t{a} << 32 | b : uint64_t{b} << 32 | a);
         }
     }
 }
@@ -108,6 +209,11 @@ void Physics::Clear() {
     layers_ = {};
     collides_ = {};
     shapes_ = {};
+    bounds_ = {};
+    sweep_ = {};
+    wild_ = {};
+    bySerial_ = {};
+    pairs_ = {};
 }
 
 void Physics::ForgetBody(uint64_t serial) {

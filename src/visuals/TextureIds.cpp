@@ -21,6 +21,12 @@ unsigned LoadTexture(const std::string& name) {
     return gRoomManager ? gRoomManager->LoadTexture(path) : 0;
 }
 
+unsigned LoadPalette(const std::string& name) {
+    const std::string path = ForwardSlashes(name);
+    if (gSource) return gSource->LoadPalette(path);
+    return gRoomManager ? gRoomManager->LoadPalette(path) : 0;
+}
+
 unsigned GLTextureOf(unsigned id) {
     if (id == 0) return 0;
     if (gSource) return gSource->GLName(id);

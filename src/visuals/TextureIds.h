@@ -10,6 +10,8 @@ class TextureSource {
 public:
     virtual ~TextureSource() = default;
     virtual unsigned Load(const std::string& name) = 0;
+    // A colour lookup table (N * N rows of N pixels, not premultiplied, made a 3-D texture).
+    virtual unsigned LoadPalette(const std::string& name) { return Load(name); }
     virtual unsigned GLName(unsigned id) = 0;
 };
 
@@ -17,6 +19,8 @@ public:
 void SetTextureSource(TextureSource* source);
 // Resource id of an image file in the graphics folder (`\` in data file names become `/`).
 unsigned LoadTexture(const std::string& name);
+// Resource id of a palette image in the graphics folder, loaded as a 3-D lookup table.
+unsigned LoadPalette(const std::string& name);
 // GL name of a resource id; 0 for none or not uploaded yet.
 unsigned GLTextureOf(unsigned id);
 

@@ -63,6 +63,48 @@ TEST(VectorMath, ProjectOntoLine) {
     EXPECT_EQ(same.z, 4);
 }
 
+TEST(VectorMath, IntersectLinesMeetsOrReportsParallel) {
+    struct Case {
+        const char* what;
+        Point p, d, q, e;
+        bool meets;
+        float x, y;
+    };
+    const Case cases[] = {
+        {"crossing axes", {0, -100, 3}, {0, 1, 0}, {-5, 500, 0}, {1, 0, 0}, true, 0, 500},
+        {"slanted ray onto a level ground",
+         {0, -100, 0},
+         {100, 100, 0},
+         {0, 500, 0},
+         {1, 0, 0},
+         true,
+         600,
+         500},
+        {"meeting behind the start point",
+         {10, 10, 0},
+         {1, 1, 0},
+         {0, 0, 0},
+         {1, -1, 0},
+         true,
+         0,
+         0},
+        {"parallel", {0, 0, 0}, {2, 1, 0}, {0, 5, 0}, {-4, -2, 0}, false, 0, 0},
+        {"the same line", {0, 0, 0}, {1, 0, 0}, {7, 0, 0}, {3, 0, 0}, false, 0, 0},
+        {"a zero direction", {0, 0, 0}, {0, 0, 0}, {0, 5, 0}, {1, 0, 0}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Point out{-1, -1, -1};
+        EXPECT_EQ(c.meets, Orvane::IntersectLines(c.p, c.d, c.q, c.e, out)) << c.what;
+        if (c.meets) {
+            EXPECT_NEAR(c.x, out.x, 1e-3) << c.what;
+            EXPECT_NEAR(c.y, out.y, 1e-3) << c.what;
+            EXPECT_EQ(c.p.z, out.z) << c.what;
+        } else {
+            EXPECT_EQ(-1, out.x) << c.what << ": a miss leaves the point alone";
+        }
+    }
+}
+
 TEST(VectorMath, PointGreaterIsLexicographic) {
     struct Case {
         Point a, b;

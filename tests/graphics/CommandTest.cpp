@@ -3,15 +3,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "graphics/CommandGeometry.h"
+#include "graphics/DrawOrder.h"
 #include "graphics/Graphics.h"
 #include "graphics/Letterbox.h"
 
 using Orvane::ProgramFor;
 using Orvane::ProgramKind;
-using Orvane::Vertex;
+
+// A vertex of any layout, as the tests read them.
+struct Vertex {
+    float x, y, u, v, r;
+};
 
 namespace {
 
@@ -62,6 +68,36 @@ TEST(DrawOrder, NanDepthsDoNotBreakTheSort) {
     EXPECT_TRUE(std::all_of(firstLine, queue.end(), [](DrawCommand* c) { return IsLineLike(*c); }));
 }
 
+TEST(DrawOrder, SortedKeysGiveTheOrderOfTheStableComparisonSort) {
+    std::mt19937 random(5);
+    const float depths[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.5f, NAN, -INFINITY, INFINITY, 1e-30f};
+    const float tints[] = {0.0f, -0.0f, 0.5f, 0.2f, 1.0f, NAN, -INFINITY};
+    for (int round = 0; round < 200; ++round) {
+        const size_t count = 1 + random() % (round < 100 ? 40 : 3000);
+        const bool uniqueDepths = round % 4 == 3;
+        std::vector<DrawCommand> commands(count);
+        for (size_t i = 0; i < count; ++i) {
+            DrawCommand& c = commands[i];
+            c.kind = static_cast<int>(random() % 4);
+            c.z =
+                uniqueDepths ? static_cast<float>(random() % 100000) - 5e4f : depths[random() % 9];
+            // GL names anywhere in the unsigned range, few of them per queue.
+            c.texture = random() % 3 == 0 ? 0xFFFFFFF0u + random() % 16 : random() % 6;
+            c.bumpTexture = random() % 4 == 0 ? random() % 3 : 0;
+            c.tint =
+                random() % 5 == 0 ? static_cast<float>(random() % 1000) / 999 : tints[random() % 7];
+        }
+        std::vector<DrawCommand*> expected;
+        for (auto& c : commands)
+            expected.push_back(&c);
+        std::vector<DrawCommand*> sorted = expected;
+        std::stable_sort(expected.begin(), expected.end(), DrawCommandBefore);
+        Orvane::DrawOrder order;
+        order.Sort(sorted);
+        ASSERT_EQ(expected, sorted) << "round " << round << ", " << count << " commands";
+    }
+}
+
 TEST(Programs, ChosenByKindBumpTintAndOpacity) {
     struct Case {
         DrawCommand c;
@@ -86,9 +122,30 @@ TEST(Programs, ChosenByKindBumpTintAndOpacity) {
 
 namespace {
 
+// The command's vertices as drawn: quads as their two triangles, segments as their ends.
 std::vector<Vertex> Geometry(const DrawCommand& c) {
+    std::vector<Vertex> corners;
+    if (ProgramFor(c) == ProgramKind::Flat) {
+        std::vector<Orvane::FlatVertex> flat;
+        Orvane::AppendGeometry(c, flat);
+        for (const auto& f : flat)
+            corners.push_back({f.x, f.y, 0, 0, f.r});
+    } else {
+        std::vector<Orvane::TintVertex> tint;
+        Orvane::AppendGeometry(c, tint);
+        for (const auto& t : tint)
+            corners.push_back({t.x, t.y, t.u, t.v, t.r});
+    }
+    if (IsLineLike(c)) {
+        EXPECT_EQ(Orvane::VertexCountOf(c), corners.size());
+        return corners;
+    }
+    EXPECT_EQ(0u, corners.size() % 4);
     std::vector<Vertex> v;
-    Orvane::AppendGeometry(c, v);
+    for (size_t q = 0; q + 3 < corners.size(); q += 4) {
+        for (size_t i : {0, 1, 2, 0, 2, 3})
+            v.push_back(corners[q + i]);
+    }
     EXPECT_EQ(Orvane::VertexCountOf(c), v.size());
     return v;
 }
@@ -201,9 +258,22 @@ TEST(Geometry, FlatQuadIsOpaqueAndColoursAreClamped) {
     DrawCommand c = Command(0);
     c.opacity = 0.1f;
     c.red = 3;
+    // Flat vertices carry no alpha (GL makes it 1) and no opacity.
+    static_assert(sizeof(Orvane::FlatVertex) == 5 * sizeof(float), "flat vertex layout");
     const std::vector<Vertex> v = Geometry(c);
-    EXPECT_FLOAT_EQ(1, v[0].a);
     EXPECT_FLOAT_EQ(1, v[0].r);
+}
+
+TEST(Geometry, TintVerticesCarryClampedColourTintAndOpacity) {
+    DrawCommand c = Command(2, 0, 1, 0, 1.5f);
+    c.opacity = 0.25f;
+    c.green = -1;
+    std::vector<Orvane::TintVertex> v;
+    Orvane::AppendGeometry(c, v);
+    ASSERT_EQ(4u, v.size());
+    EXPECT_FLOAT_EQ(1, v[0].a);
+    EXPECT_FLOAT_EQ(0, v[0].g);
+    EXPECT_FLOAT_EQ(0.25f, v[3].alpha);
 }
 
 TEST(Letterbox, BarsAndSqueezeForTheWindow) {

@@ -237,7 +237,7 @@ TEST_F(Frame, BatchesRunsOfEqualStateWithTheSamePixels) {
     EXPECT_LT(batchedCalls, 40);
 }
 
-TEST_F(Frame, SpritesOfOneTextureAndDepthGoOutInOneDrawCall) {
+TEST_F(Frame, SpritesOfOneDepthGoOutInOneDrawCallWhateverTheirTextures) {
     const unsigned a = Solid(255, 0, 0), b = Solid(0, 255, 0);
     std::vector<DrawCommand> commands;
     for (int i = 0; i < 100; ++i)
@@ -246,8 +246,45 @@ TEST_F(Frame, SpritesOfOneTextureAndDepthGoOutInOneDrawCall) {
     for (auto& c : commands)
         q.push_back(&c);
     Draw(q);
-    EXPECT_EQ(2, graphics.drawCalls);
+    EXPECT_EQ(1, graphics.drawCalls);
     EXPECT_TRUE(graphics.queue.empty());
+    EXPECT_RGB((Rgb{0, 255, 0}), Pixel(1, 11));
+    EXPECT_RGB((Rgb{255, 0, 0}), Pixel(4, 11));
+}
+
+TEST_F(Frame, InterleavedTexturesAtUniqueDepthsTakeFewDrawCalls) {
+    std::vector<unsigned> textures;
+    for (int i = 0; i < 8; ++i)
+        textures.push_back(Solid(static_cast<uint8_t>(i * 30), 255, 0));
+    std::vector<DrawCommand> commands;
+    for (int i = 0; i < 10000; ++i) {
+        commands.push_back(Sprite(static_cast<float>(i * 7 % 304), static_cast<float>(i * 13 % 164),
+                                  16, 16, textures[(i * 5 + i / 3) % 8], static_cast<float>(i)));
+    }
+    std::vector<DrawCommand*> q;
+    for (auto& c : commands)
+        q.push_back(&c);
+    Draw(q);
+    EXPECT_LE(graphics.drawCalls, 48);
+}
+
+TEST_F(Frame, OneTextureWithTwoWrapModesSplitsTheRun) {
+    SDL_Surface* s = glt::RgbaSurface(2, 1);
+    glt::SetPixel(s, 0, 0, 255, 0, 0, 255);
+    glt::SetPixel(s, 1, 0, 0, 0, 255, 255);
+    const unsigned stripes = graphics.CreateTexture(s, false);
+    SDL_FreeSurface(s);
+    // Both sample beyond the right edge: clamped it stays blue, repeated it turns red again.
+    DrawCommand clamped = Sprite(0, 0, 100, 50, stripes);
+    clamped.leftU = 1.2f;
+    clamped.rightU = 1.3f;
+    DrawCommand repeated = clamped;
+    repeated.y = 60;
+    repeated.wrap = true;
+    Draw({&clamped, &repeated});
+    EXPECT_EQ(2, graphics.drawCalls);
+    EXPECT_RGB((Rgb{0, 0, 255}), Pixel(50, 25));
+    EXPECT_RGB((Rgb{255, 0, 0}), Pixel(50, 85));
 }
 
 using FrameLetterbox = glt::GLTest;

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "graphics/Graphics.h"
@@ -121,6 +123,22 @@ protected:
         }
         graphics.DrawFrame();
         EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError()) << "GL error in the frame";
+        DumpFrame();
+    }
+
+    // With GLT_DUMP_DIR set, every drawn frame is written there as raw RGBA, named by test and
+    // frame number, so that two builds of the renderer can be compared byte for byte.
+    void DumpFrame() {
+        const char* dir = std::getenv("GLT_DUMP_DIR");
+        if (!dir) return;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string path = std::string(dir) + "/" + info->test_suite_name() + "." +
+                                 info->name() + "." + std::to_string(dumped_++) + ".rgba";
+        const std::vector<uint8_t> frame = ReadFrame();
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(frame.data(), 1, frame.size(), f);
+            std::fclose(f);
+        }
     }
 
     // Pixel at window coordinates (y grows downward).
@@ -139,6 +157,7 @@ protected:
     }
 
     int width_ = 0, height_ = 0;
+    int dumped_ = 0;
 };
 
 }  // namespace glt

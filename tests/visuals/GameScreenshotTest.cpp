@@ -14,11 +14,40 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The window tests of this program switch GL to softpipe for themselves (WindowDisplayHold);
+// the game is started with the driver choice the program was given, as a player would run it.
+// Taken while static objects are made, before any test environment is set up.
+class DriverChoice {
+public:
+    void Restore() const {
+        Put("GALLIUM_DRIVER", gallium_);
+        Put("DRAW_USE_LLVM", drawLlvm_);
+    }
+
+private:
+    static std::optional<std::string> Get(const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    static void Put(const char* name, const std::optional<std::string>& value) {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+    std::optional<std::string> gallium_ = Get("GALLIUM_DRIVER");
+    std::optional<std::string> drawLlvm_ = Get("DRAW_USE_LLVM");
+};
+
+const DriverChoice kDriverChoice;
 
 // The few Xlib calls the test needs, looked up at run time so that nothing else links X11.
 struct Xlib {
@@ -165,6 +194,7 @@ TEST(GameScreenshot, ShippedRoomsShowLetterboxed) {
         if (chdir(ORVANE_SOURCE_DIR) != 0) _exit(127);
         setenv("XDG_DOCUMENTS_DIR", folder, 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        kDriverChoice.Restore();
         execl(game.c_str(), game.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -121,6 +121,7 @@ TEST_F(ShippedData, RoomOfSpritesAndTextIsDrawnLetterboxed) {
     for (auto& o : live)
         o->Draw();
     graphics.DrawFrame();
+    DumpFrame();
 
     // Bars of 152 rows; the 1280 x 1024 layout is squeezed into the 720 rows between.
     EXPECT_RGB(glt::kBlack, Pixel(640, 100));
