@@ -115,7 +115,7 @@ def rail():
 def main():
     os.makedirs(GRAPHICS, exist_ok=True)
     images = {
-        "Grass.png": grass(),
+        "WindGrass.png": grass(),
         "Mote.png": mote(),
         "Spore.png": spore(),
         "Streak.png": streak(),

@@ -54,12 +54,16 @@ void FCompanion::StartFlight() {
     const Orvane::Object* object = Orvane::LiveObject(pathObjectId);
     const Pathing* path = object ? object->GetComponentAs<Pathing>("Pathing") : nullptr;
     if (!path || path->points.empty()) {
+        if (reported_) return;
+        reported_ = true;
         Orvane::ReportProblem(*this, "pathName \"" + pathName +
                                          "\" names no object with a Pathing that has points; "
                                          "no flight");
         return;
     }
     if (!(linearSpeed > 0)) {
+        if (reported_) return;
+        reported_ = true;
         Orvane::ReportProblem(*this, "linearSpeed must be above 0; no flight");
         return;
     }

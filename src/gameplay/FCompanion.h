@@ -38,6 +38,7 @@ private:
     void Fly();
 
     std::vector<int> flights_;  // ids of the flight sequences that may still run
+    bool reported_ = false;     // a flight could not start (said once)
 };
 
 class FinalePlayer : public Orvane::Component {

@@ -8,8 +8,18 @@
 //   Timed: Return; the second Glimmet throws by itself; Return before the third one's ring
 //     closes.
 //   BlackHoles: d+w and throw over the first black hole, d and throw above the second, Return.
+//   Crossing: Return as the Glimmet riding up and down comes by, Return, then Return twice
+//     more as the one riding back and forth above passes over and then on its right half.
+//   Gale: Return twice for throws straight up that the wind carries on, Return to the goal.
+//   Swarm: d+w and throw to the swarm's bobbing Glimmet, d+s and throw, Return.
 //   LongWay: d+w, d+s (the black hole is to the right), d+w, Return on the turning arrow,
 //     Return before the ring closes.
+//   Companion_Gate: Return; d+w and throw through the companion's call, Return through the
+//     gate, Return into the goal the companion opened.
+//   Zibbet_Race: Return twice, then Return once the racing companion hovers; it carries the
+//     player into the goal.
+//   Flower_Ride: wait on the flower until it lets go, then Return three times.
+//   Finale: Return three times.
 // Each script reaches the room's goal; its throw lands in the next room's first Glimmet (the
 // last room leads back to the first). After LongWay comes End, a closing scene without a player
 // of its own: the goal's throw lands in its Glimmet, and the scene itself starts the world over. A
