@@ -159,7 +159,7 @@ def music():
 
 
 def music_deep():
-    """Eight seconds in A minor, lower and slower: Am, Dm, F, E, for the rooms further on."""
+    """Eight seconds in A minor, lower and slower: Am, Dm, F, E, for the closing room."""
     bars = [(57, [57, 60, 64]), (50, [50, 53, 57]), (53, [53, 57, 60]), (52, [52, 56, 59])]
     left, right = [], []
     for root, triad in bars:

@@ -1,6 +1,6 @@
 // The scenes of the shipped rooms: every action element of the data is one the list builds, and
-// names only objects, tracks and rooms that are there; the first room's intro, the change of
-// music and the closing room play as a player should see them.
+// names only objects, tracks and rooms that are there; the first room's intro, the road's music
+// and the closing room with its own tune play as a player should see and hear them.
 
 #include <gtest/gtest.h>
 
@@ -111,6 +111,7 @@ TEST(ShippedScenes, EveryActionIsBuiltAndNamesWhatIsThere) {
 class ShippedRun : public ::testing::Test {
 public:
     void Enter(const std::string& room) {
+        TearDown();
         std::srand(1);
         engine = std::make_unique<Orvane::Engine>("Data/defaultConfig.xml");
         run = std::make_unique<Orvane::HeadlessRun>(*engine);
@@ -176,7 +177,7 @@ TEST_F(ShippedRun, TheFirstRoomTugsThePlayerIntoItsFirstCatchAndZoomsOut) {
     EXPECT_EQ(Holder(), "firstCatch1");
 }
 
-TEST_F(ShippedRun, TheBlackHolesBringInTheDeeperMusic) {
+TEST_F(ShippedRun, ARoomEnteredDirectlyStartsTheRoadsMusicAndTheNextKeepsIt) {
     Enter("Timed");
     Steps(130);
     ASSERT_NE(Track("main"), nullptr);
@@ -184,28 +185,30 @@ TEST_F(ShippedRun, TheBlackHolesBringInTheDeeperMusic) {
     ++engine->roomManager.pendingAdvances;  // as the goal would
     Steps(2);
     ASSERT_EQ(Room(), "BlackHoles");
-    Steps(120);
-    ASSERT_NE(Track("deep"), nullptr);
-    ASSERT_NE(Track("main"), nullptr);
-    EXPECT_EQ(Track("deep")->targetVolume, 1);
-    EXPECT_GT(Track("deep")->volume, 0.3f);
-    EXPECT_LT(Track("main")->volume, 0.7f) << "the first tune fades as the new one comes in";
-    Steps(240);
-    EXPECT_EQ(Track("deep")->volume, 1);
-    EXPECT_EQ(Track("main")->volume, 0);
+    for (int i = 0; i < 60; ++i) {
+        Steps(1);
+        ASSERT_NE(Track("main"), nullptr);
+        EXPECT_EQ(Track("main")->volume, 1);
+    }
 }
 
 TEST_F(ShippedRun, TheLastRoomFadesToBlackAndStartsTheWorldOver) {
-    Enter("LongWay");
+    Enter("");
+    const auto& rooms = engine->roomManager.rooms;
+    ASSERT_GE(rooms.size(), 3u);
+    ASSERT_EQ(rooms.back().name, "End") << "the closing room ends the world";
+    // The last game room, played by its key script into its goal.
+    const std::string before = rooms[rooms.size() - 2].name;
+    Enter(before);
     Orvane::KeyScript keys;
     std::string error;
     {
-        std::ifstream in("tests/gameplay/scripts/LongWay.keys");
+        std::ifstream in("tests/gameplay/scripts/" + before + ".keys");
         std::ostringstream text;
         text << in.rdbuf();
         ASSERT_TRUE(keys.Parse(text.str(), error)) << error;
     }
-    for (int frame = 0; frame < 1200 && Room() == "LongWay"; ++frame)
+    for (int frame = 0; frame < 3000 && Room() == before; ++frame)
         Steps(1, keys);
     ASSERT_EQ(Room(), "End");
     float darkest = 0;
@@ -215,6 +218,17 @@ TEST_F(ShippedRun, TheLastRoomFadesToBlackAndStartsTheWorldOver) {
         Steps(1, keys);
         ++frames;
         held = held || Holder() == "end1";
+        if (frames == 120) {
+            // The closing tune comes in as the road's goes.
+            ASSERT_NE(Track("deep"), nullptr);
+            ASSERT_NE(Track("main"), nullptr);
+            EXPECT_GT(Track("deep")->volume, 0.3f);
+            EXPECT_LT(Track("main")->volume, 0.7f);
+        }
+        if (frames == 290) {
+            EXPECT_EQ(Track("deep")->volume, 1);
+            EXPECT_EQ(Track("main")->volume, 0);
+        }
         if (Orvane::Object* black = Find("black"))
             darkest =
                 std::max(darkest, black->GetComponentAs<Visual>("Visual")->sprite.command.opacity);
