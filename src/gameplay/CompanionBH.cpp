@@ -100,6 +100,8 @@ void CompanionBH::HandleMessage(const Orvane::Message& message) {
     switch (message.type) {
         case MessageType::CapturedBy:
             Orvane::RemoveSequence(flightSequence);
+            // A catch while it hangs after a (re)spawn ends the hang: held, it gets no gravity.
+            Orvane::RemoveSequence(respawnSequence);
             SetGravity(false);
             Stop();
             SetBodyEmitter(false);

@@ -72,6 +72,14 @@ TEST_F(CompanionBHTest, AGlimmetCatchesItAndItsThrowBringsGravityBackAfterTheAir
     EXPECT_TRUE(Gravity());
 }
 
+TEST_F(CompanionBHTest, ACatchWhileItHangsKeepsGravityOff) {
+    Place("companionBH", 300, 600);  // into the Glimmet's catch before its start delay ends
+    Steps(60);
+    EXPECT_NE(Get<Attracted>("companionBH", "Attracted")->holder, 0);
+    EXPECT_FALSE(Gravity()) << "the hang's end would switch gravity on for a held companion";
+    EXPECT_FLOAT_EQ(BodyOf("companionBH").velocityY, 0);
+}
+
 TEST_F(CompanionBHTest, ADeathPutsItBackAtItsRespawnPointWithItsScale) {
     Steps(60);
     Place("companionBH", 1500, 100);

@@ -65,6 +65,19 @@ TEST_F(FinaleTest, AtTheFirstPointAlreadyNothingMovesAndNothingArrives) {
     EXPECT_EQ(Arrivals(), 1u);
 }
 
+TEST_F(FinaleTest, AnAdvanceDuringAFlightStartsASecondOneOnTheSamePoint) {
+    Steps(60);
+    const size_t running = engine->sequencer.Count();
+    Broadcast(MessageType::RoomAdvance);
+    Steps(2);
+    EXPECT_EQ(engine->sequencer.Count(), running + 1) << "the first flight is not stopped";
+    for (int i = 0; i < 200 && Arrivals() == 0; ++i)
+        Steps(1);
+    EXPECT_EQ(Arrivals(), 1u);
+    EXPECT_FLOAT_EQ(X("fcomp"), 250);
+    EXPECT_FLOAT_EQ(Y("fcomp"), 300);
+}
+
 TEST_F(FinaleTest, NoSpeedOrNoPathIsALineAndNoFlight) {
     EXPECT_EQ(Count(startErr, "FCompanion: object \"stillComp\": linearSpeed must be above 0"), 1)
         << startErr;
