@@ -8,8 +8,8 @@
 //   Timed: Return; the second Glimmet throws by itself; Return before the third one's ring
 //     closes.
 //   BlackHoles: d+w and throw over the first black hole, d and throw above the second, Return.
-//   Crossing: Return as the Glimmet riding up and down comes by, Return, then Return twice
-//     more as the one riding back and forth above passes over and then on its right half.
+//   Crossing: Return as the Glimmet riding up and down comes by, Return from it at the right
+//     height, Return as the one riding back and forth above passes over, Return on its right.
 //   Gale: Return twice for throws straight up that the wind carries on, Return to the goal.
 //   Swarm: d+w and throw to the swarm's bobbing Glimmet, d+s and throw, Return.
 //   LongWay: d+w, d+s (the black hole is to the right), d+w, Return on the turning arrow,
