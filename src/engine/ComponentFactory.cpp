@@ -11,7 +11,7 @@ const ComponentKind kComponentTable[kComponentKindCount] = {
     {"Physical", MakePhysical},
     {"Controller", MakeController},
     {"Text", MakeText},
-    {"ActionList", nullptr},
+    {"ActionList", MakeActionList},
     {"Camera", MakeCamera},
     {"Glimmet", MakeGlimmet},
     {"AutoFire", MakeAutoFire},
