@@ -21,7 +21,7 @@
 //   Flower_Ride: wait on the flower until it lets go, then Return three times.
 //   Finale: Return three times.
 // Each script reaches the room's goal; its throw lands in the next room's first Glimmet (the
-// last room leads back to the first). After LongWay comes End, a closing scene without a player
+// last room leads back to the first). After Finale comes End, a closing scene without a player
 // of its own: the goal's throw lands in its Glimmet, and the scene itself starts the world over. A
 // second run dies once in each room, on the way to the goal, and comes back at the checkpoint
 // reached last.
