@@ -192,17 +192,22 @@ void Menu::Navigate(int step) {
     PlaceMenuSelector(*buttons[selected]);
 }
 
-void Menu::HandleInput() {
+bool Menu::TakeToggle() {
     using namespace Orvane;
     if (inputDelay > 0) {
         inputDelay -= StepTime();
-        return;
+        return false;
     }
-    if (!MenuStack::Empty() && !IsTop()) return;
+    if (!MenuStack::Empty() && !IsTop()) return false;
     const bool padToggle =
         togglePadButton >= 0 && MenuPadPressed(static_cast<uint16_t>(togglePadButton));
     if ((toggleKey >= 0 && MenuKeyPressed(toggleKey)) || padToggle) SetActive(!open);
-    if (!open) return;
+    return open;
+}
+
+void Menu::HandleInput() {
+    using namespace Orvane;
+    if (!TakeToggle()) return;
     // A menu without buttons opens and closes, but has nothing to move to or run.
     const bool any = !buttons.empty();
     if (MenuNextPressed()) {

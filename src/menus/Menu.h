@@ -57,6 +57,9 @@ protected:
     Visual* OwnVisual() const;
     // Toggle keys and pad buttons; the same keys for every kind of menu.
     bool ReadToggle(const std::string& key, const std::string& text);
+    // Counts the input delay down and, while this menu may take input, applies the toggle key
+    // and pad button; true when the menu is open afterwards and may take its other keys.
+    bool TakeToggle();
     // Pops this menu when it is on top and hands the top to the one beneath; true when the
     // stack is empty afterwards.
     bool LeaveStack();

@@ -207,15 +207,7 @@ void ResolutionMenu::Select(int index) {
 
 void ResolutionMenu::HandleInput() {
     using namespace Orvane;
-    if (inputDelay > 0) {
-        inputDelay -= StepTime();
-        return;
-    }
-    if (!MenuStack::Empty() && !IsTop()) return;
-    const bool padToggle =
-        togglePadButton >= 0 && MenuPadPressed(static_cast<uint16_t>(togglePadButton));
-    if ((toggleKey >= 0 && MenuKeyPressed(toggleKey)) || padToggle) SetActive(!open);
-    if (!open) return;
+    if (!TakeToggle()) return;
     const int count = EntryCount();
     if (MenuNextPressed()) {
         if (count > 0) Select(selected + 1 < count ? selected + 1 : 0);

@@ -106,17 +106,7 @@ void StartMenu::Reset() {
     returnLabel.command.pivotX = 10.0f * returnLabel.Length();
     returnLabel.command.pivotY = 7.5f;
 
-    overlay = DrawCommand{};
-    overlay.kind = kTexturedQuad;
-    overlay.z = -100;
-    overlay.width = overlay.height = 1;
-    overlay.pivotX = overlay.pivotY = 0.5f;
-    overlay.rotation = 0;
-    overlay.wrap = false;
-    overlay.tint = 0;
-    overlay.opacity = 0;
-    overlay.bumpTexture = 0;
-    overlay.additive = false;
+    overlay = HiddenQuad(-100);
 }
 
 void StartMenu::Read(rapidxml::xml_node<>* element) {

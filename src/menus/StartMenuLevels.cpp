@@ -36,21 +36,12 @@ void StartMenu::ReadLevelFile(const std::string& file) {
         label.command.pivotY = 11.25f;
         label.Place(level.x, level.y);
         DrawCommand& p = level.preview;
-        p.kind = kTexturedQuad;
-        p.z = 1;
-        p.width = p.height = 1;
-        p.pivotX = p.pivotY = 0.5f;
-        p.rotation = 0;
+        p = HiddenQuad(1);
         // The top-left 960 x 540 of a 1024 x 1024 image (or 480 x 270 of 512 x 512).
         p.leftU = 0;
         p.rightU = 0.9375f;
         p.topV = 0;
         p.bottomV = 0.52734375f;
-        p.wrap = false;
-        p.tint = 0;
-        p.opacity = 0;
-        p.bumpTexture = 0;
-        p.additive = false;
         if (!record.image.empty()) level.previewTexture = LoadTexture(record.image);
         levels.push_back(std::move(level));
     }

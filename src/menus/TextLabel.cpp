@@ -34,3 +34,18 @@ void TextLabel::Queue() {
     command.texture = Orvane::GLTextureOf(font);
     Orvane::gGraphics->queue.push_back(&command);
 }
+
+DrawCommand HiddenQuad(float z) {
+    DrawCommand quad{};
+    quad.kind = kTexturedQuad;
+    quad.z = z;
+    quad.width = quad.height = 1;
+    quad.pivotX = quad.pivotY = 0.5f;
+    quad.rotation = 0;
+    quad.wrap = false;
+    quad.tint = 0;
+    quad.opacity = 0;
+    quad.bumpTexture = 0;
+    quad.additive = false;
+    return quad;
+}

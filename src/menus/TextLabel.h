@@ -1,5 +1,6 @@
 #pragma once
-// A text the start menu draws itself through the graphics queue, with one font sheet.
+// A text the start menu draws itself through the graphics queue, with one font sheet, and the
+// plain quads it draws beside its texts.
 
 #include <string>
 
@@ -21,3 +22,7 @@ struct TextLabel {
     // Sets the text and the GL font texture and queues the command.
     void Queue();
 };
+
+// A textured quad of unit size about its centre at depth z, untinted, without bump map and
+// not showing yet (opacity 0): sized, textured and faded in by its user.
+DrawCommand HiddenQuad(float z);

@@ -33,12 +33,13 @@ bool CurveNumbers(const JsonFile& file, const rapidjson::Value& array, const std
     return true;
 }
 
-// "curve" of a translate or rotate key: four control points, or "stepped" for no change.
-void ReadCurve(const JsonFile& file, const rapidjson::Value& value, const std::string& key,
-               const char* track, KeyCurve& curve) {
+// "curve" of a key: four control points, handed to use(n), or "stepped" for no change.
+template <class UseNumbers>
+void ReadCurveWith(const JsonFile& file, const rapidjson::Value& value, const std::string& key,
+                   const char* track, UseNumbers use) {
     if (value.IsArray()) {
         float n[4];
-        if (CurveNumbers(file, value, key, n)) curve = KeyCurve{n[0], n[1], n[2], n[3]};
+        if (CurveNumbers(file, value, key, n)) use(n);
     } else if (value.IsString()) {
         const std::string text = StringOf(value);
         if (text != "stepped")
@@ -46,6 +47,14 @@ void ReadCurve(const JsonFile& file, const rapidjson::Value& value, const std::s
     } else {
         file.Complain(key, "is neither an array nor a string; ignored");
     }
+}
+
+// The curve of a translate or rotate key.
+void ReadCurve(const JsonFile& file, const rapidjson::Value& value, const std::string& key,
+               const char* track, KeyCurve& curve) {
+    ReadCurveWith(file, value, key, track, [&](const float(&n)[4]) {
+        curve = KeyCurve{n[0], n[1], n[2], n[3]};
+    });
 }
 
 // Calls read(member name, value, key path) for every member of every key object of the
@@ -116,17 +125,10 @@ void ReadScale(const JsonFile& file, const rapidjson::Value& track, const std::s
                 file.Number(value, key, running.y);
             } else if (name == "curve") {
                 // Scale curves are not played; the reader shows what it skipped.
-                if (value.IsArray()) {
-                    float n[4];
-                    if (CurveNumbers(file, value, key, n))
-                        std::cout << n[0] << ", " << n[1] << ", " << n[2] << ", " << n[3]
-                                  << " scale curve" << std::endl;
-                } else if (value.IsString()) {
-                    const std::string text = StringOf(value);
-                    if (text != "stepped") Say("Unknown curve type in anim scale: " + text);
-                } else {
-                    file.Complain(key, "is neither an array nor a string; ignored");
-                }
+                ReadCurveWith(file, value, key, "scale", [](const float(&n)[4]) {
+                    std::cout << n[0] << ", " << n[1] << ", " << n[2] << ", " << n[3]
+                              << " scale curve" << std::endl;
+                });
             }
         },
         [&] { keys.push_back(running); });

@@ -57,6 +57,14 @@ float LimitStep(float step, float low, float high, float extent) {
     return step;
 }
 
+// How far a view span [low, high] (measured from the room origin) must move to lie inside
+// [0, extent]; the low side wins when both are out.
+float PushInside(float low, float high, float extent) {
+    if (low < 0) return -low;
+    if (high > extent) return extent - high;
+    return 0;
+}
+
 // One axis of ClampToRoom: the target sits at the pivot unless a room edge pushes it off.
 float ClampAxis(float t, float pivot, float size, float s, float origin, float extent) {
     const float low = t - pivot * s;
@@ -286,16 +294,10 @@ void Camera::ApplyZoomOverride() {
     const float s = zoomValue;
     const float left = own.x - own.offsetX * s - props.originX;
     const float right = own.x + (own.w - own.offsetX) * s - props.originX;
-    if (left < 0)
-        own.x -= left;
-    else if (right > props.boundRight)
-        own.x -= right - props.boundRight;
+    own.x += PushInside(left, right, props.boundRight);
     const float top = own.y - own.offsetY * s - props.originY;
     const float bottom = own.y + (own.h - own.offsetY) * s - props.originY;
-    if (top < 0)
-        own.y -= top;
-    else if (bottom > props.boundBottom)
-        own.y -= bottom - props.boundBottom;
+    own.y += PushInside(top, bottom, props.boundBottom);
 }
 
 void Camera::Shutdown() {

@@ -1,11 +1,9 @@
 // Editing with the editor open: the mouse, selection, the panel commands, the requests between
 // frames, and saving.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include "EditorFixture.h"
+#include "FileSizeLimit.h"
 #include "editor/EditorMouse.h"
 #include "engine/XmlProperties.h"
 
@@ -448,26 +446,6 @@ TEST_F(SaveTest, SavingWritesEditsAndKeepsCommentsTheDeclarationAndTheBackup) {
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
-// A file-size limit below the room's size makes the write fail part way through.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
 TEST_F(SaveTest, AFailedWriteIsReportedAndLeavesTheFileWhole) {
     Open();
     EditorPanel* rock = Panel("rock0");
@@ -475,7 +453,7 @@ TEST_F(SaveTest, AFailedWriteIsReportedAndLeavesTheFileWhole) {
     bool saved = true;
     std::string err;
     {
-        FileSizeLimit limit(std::string(edt::kRoomXml).size() / 2);
+        edt::FileSizeLimit limit(std::string(edt::kRoomXml).size() / 2);
         testing::internal::CaptureStderr();
         saved = editor.Save();
         err = testing::internal::GetCapturedStderr();

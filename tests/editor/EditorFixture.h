@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "../engine/FileText.h"
 #include "editor/Editor.h"
 #include "engine/EngineState.h"
 #include "engine/FrameClock.h"
@@ -24,17 +25,8 @@
 
 namespace edt {
 
-inline std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using OrvaneTest::ReadFile;
+using OrvaneTest::WriteFile;
 
 // A room with properties, two objects (one with an archetype file) and a comment.
 inline const char* kRoomXml = R"(<?xml version="1.0"?>

@@ -2,11 +2,9 @@
 // panel drawn, a scripted q-click and drag moves an object, and closing saves the room (its
 // backup beside it); a save that fails part way leaves the room file whole.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include "../engine/WindowDisplayHold.h"
+#include "FileSizeLimit.h"
 #include "WindowedRun.h"
 #include "engine/XmlFile.h"
 #include "engine/XmlProperties.h"
@@ -128,33 +126,8 @@ TEST_F(EditorWindow, ADragMovesAnObjectAndClosingSavesTheRoomBesideItsBackup) {
     EXPECT_TRUE(TemporaryFiles(xml / "Rooms").empty());
 }
 
-// A file-size limit below the room's size makes the save's write fail part way through.
-class FileSizeLimit {
-public:
-    void Set(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        set_ = true;
-    }
-    void Clear() {
-        if (!set_) return;
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-        set_ = false;
-    }
-    ~FileSizeLimit() { Clear(); }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-    bool set_ = false;
-};
-
 TEST_F(EditorWindow, ASaveThatFailsPartWayLeavesTheRoomFileWhole) {
-    FileSizeLimit limit;
+    edt::FileSizeLimit limit;
     std::string err;
     beforeSave = [&] {
         testing::internal::CaptureStderr();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "FileText.h"
 #include "engine/EngineState.h"
 #include "platform/DocumentsFolder.h"
 #include "world/RoomManager.h"
@@ -17,17 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using OrvaneTest::ReadFile;
+using OrvaneTest::WriteFile;
 
 std::string Setting(const std::string& key, const std::string& value) {
     return "<Setting key=\"" + key + "\">" + value + "</Setting>";

@@ -5,7 +5,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
-#include "GameplayFixture.h"
+#include "LabFixture.h"
 #include "gameplay/Attracted.h"
 #include "gameplay/Attractor.h"
 #include "gameplay/BlackHole.h"
@@ -16,22 +16,8 @@ namespace {
 
 using Orvane::MessageType;
 
-// Stands in for a component the capture rules only ask about by name.
-class Mark : public Orvane::Component {
+class AttractorTest : public LabTest {
 public:
-    explicit Mark(std::string name) : name_(std::move(name)) {}
-    std::string Name() const override { return name_; }
-
-private:
-    std::string name_;
-};
-
-class AttractorTest : public GameplayTest {
-public:
-    void EnterLab() {
-        Enter("Lab");
-        Steps(1);
-    }
     Attractor& AttractorOf(const std::string& name) { return *Get<Attractor>(name, "Attractor"); }
     Attracted& PlayerAttracted() { return *Get<Attracted>("player", "Attracted"); }
     // The touch the physics step would report, from the player to the attractor's object.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GameplayFixture.h"
+#include "LabFixture.h"
 #include "gameplay/Attach.h"
 #include "gameplay/Attracted.h"
 #include "gameplay/Attractor.h"
@@ -11,21 +11,8 @@ namespace {
 
 using Orvane::MessageType;
 
-class Mark : public Orvane::Component {
+class BlackHoleTest : public LabTest {
 public:
-    explicit Mark(std::string name) : name_(std::move(name)) {}
-    std::string Name() const override { return name_; }
-
-private:
-    std::string name_;
-};
-
-class BlackHoleTest : public GameplayTest {
-public:
-    void EnterLab() {
-        Enter("Lab");
-        Steps(1);
-    }
     BlackHole& Hole() { return *Get<BlackHole>("blackHole", "BlackHole"); }
     // The player flying into the black hole from the left; returns the step of the capture.
     int FlyIn() {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "GameplayFixture.h"
+#include "LabFixture.h"
 #include "gameplay/AimFire.h"
 #include "gameplay/Attractor.h"
 #include "gameplay/FireComponents.h"
@@ -15,21 +15,8 @@ namespace {
 
 using Orvane::MessageType;
 
-class Mark : public Orvane::Component {
+class FireTest : public LabTest {
 public:
-    explicit Mark(std::string name) : name_(std::move(name)) {}
-    std::string Name() const override { return name_; }
-
-private:
-    std::string name_;
-};
-
-class FireTest : public GameplayTest {
-public:
-    void EnterLab() {
-        Enter("Lab");
-        Steps(1);
-    }
     // The player put against the Glimmet, caught through the physics step and pulled in.
     void Catch(const std::string& name, int steps = 40) {
         PutPlayer(PlaceOf(name).working.x, PlaceOf(name).working.y - 45);

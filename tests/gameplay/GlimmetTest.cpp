@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GameplayFixture.h"
+#include "LabFixture.h"
 #include "gameplay/AimFire.h"
 #include "gameplay/Attracted.h"
 #include "gameplay/Attractor.h"
@@ -25,12 +25,8 @@ public:
     }
 };
 
-class GlimmetTest : public GameplayTest {
+class GlimmetTest : public LabTest {
 public:
-    void EnterLab() {
-        Enter("Lab");
-        Steps(1);
-    }
     Glimmet& GlimmetOf(const std::string& name) { return *Get<Glimmet>(name, "Glimmet"); }
     // The player caught at that Glimmet and pulled in.
     void Catch(const std::string& name) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-#include "GameplayFixture.h"
+#include "LabFixture.h"
 #include "physics/Force.h"
 #include "physics/GravityForce.h"
 #include "visuals/Particles.h"
@@ -19,13 +19,8 @@ public:
     std::string Name() const override { return "Goal"; }
 };
 
-class PlayerTest : public GameplayTest {
+class PlayerTest : public LabTest {
 public:
-    // The Lab room, after the first step has put the player at its respawn point.
-    void EnterLab() {
-        Enter("Lab");
-        Steps(1);
-    }
     bool GravityOn() { return Get<Orvane::GravityForce>("player", "GravityForce")->force->enabled; }
 };
 

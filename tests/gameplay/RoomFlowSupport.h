@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameplayFixture.h"
+#include "LabFixture.h"
 #include "engine/MessageManager.h"
 #include "engine/Object.h"
 #include "engine/ObjectManager.h"
@@ -33,16 +34,6 @@ public:
 
 private:
     std::vector<Heard>& log_;
-};
-
-// A component that is known only by its name.
-class Mark : public Orvane::Component {
-public:
-    explicit Mark(std::string name) : name_(std::move(name)) {}
-    std::string Name() const override { return name_; }
-
-private:
-    std::string name_;
 };
 
 class FakeCompanion : public Orvane::Component, public CompanionRespawnTarget {

@@ -9,7 +9,7 @@ namespace {
 using OrvaneTest::HttpAnswer;
 using OrvaneTest::HttpRequest;
 using OrvaneTest::LoggerFixture;
-using OrvaneTest::ReadWholeFile;
+using OrvaneTest::ReadFile;
 using OrvaneTest::ScopedEnv;
 using OrvaneTest::TestHttpServer;
 
@@ -54,7 +54,7 @@ TEST_F(Keys, NeverAppearInOutputOrFiles) {
     EXPECT_NE(output.find("Curl didn't not even work."), std::string::npos) << output;
     std::string files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) files += ReadWholeFile(entry.path());
+        if (entry.is_regular_file()) files += ReadFile(entry.path());
     }
     EXPECT_NE(files.find("Room room:"), std::string::npos);
     EXPECT_NE(files.find("failure"), std::string::npos);

@@ -11,18 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "../engine/FileText.h"
 #include "engine/EngineState.h"
 #include "engine/FrameClock.h"
 #include "logging/Logger.h"
 
 namespace OrvaneTest {
-
-inline std::string ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // Files in folder whose names start with prefix.
 inline std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& folder,

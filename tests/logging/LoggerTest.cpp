@@ -10,7 +10,7 @@ namespace {
 using OrvaneTest::FilesStartingWith;
 using OrvaneTest::HasShape;
 using OrvaneTest::LoggerFixture;
-using OrvaneTest::ReadWholeFile;
+using OrvaneTest::ReadFile;
 
 std::vector<std::string> EventTexts(const Orvane::RoomLog& room) {
     std::vector<std::string> texts;
@@ -224,8 +224,8 @@ TEST_F(LoggerFiles, LogFileLayout) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(HasShape(files[0].filename().string(), "LogFile.dd.dd.dddd.dd.dd.dd.txt"));
     EXPECT_EQ(files[0], std::filesystem::path(logger.LogFilePath()));
-    EXPECT_EQ(ReadWholeFile(files[0]),
-              ReadWholeFile(std::string(ORVANE_TEST_DIR) + "/logging/golden/LogFile.txt"));
+    EXPECT_EQ(ReadFile(files[0]),
+              ReadFile(std::string(ORVANE_TEST_DIR) + "/logging/golden/LogFile.txt"));
     EXPECT_TRUE(logger.rooms.empty());
 }
 
@@ -238,11 +238,11 @@ TEST_F(LoggerFiles, ErrorLogHasMessageCallerAndPath) {
     EXPECT_EQ(files[0], std::filesystem::path(logger.ErrorLogPath()));
     const std::string first =
         "Could not parse room\n  Caller: RoomManager::Load\n  Full Path: Data/XML/Rooms/a.xml\n";
-    EXPECT_EQ(ReadWholeFile(files[0]), first);
+    EXPECT_EQ(ReadFile(files[0]), first);
 
     // A later error is added, not written over the first.
     logger.WriteErrorLog(Orvane::Error("Second", "Engine::Run", ""));
-    EXPECT_EQ(ReadWholeFile(files[0]), first + "Second\n  Caller: Engine::Run\n  Full Path: \n");
+    EXPECT_EQ(ReadFile(files[0]), first + "Second\n  Caller: Engine::Run\n  Full Path: \n");
 }
 
 TEST_F(LoggerFiles, UnwritableFolderIsReportedAndTheGameGoesOn) {

@@ -11,12 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Dostep.h"
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
+#include "../engine/EngineTestSupport.h"
 #include "engine/Input.h"
 #include "engine/MainLoop.h"
-#include "engine/MessageManager.h"
 #include "engine/Object.h"
 #include "engine/ObjectManager.h"
 #include "engine/Spacial.h"
@@ -25,7 +22,6 @@
 #include "menus/MenuStack.h"
 #include "visuals/TextureIds.h"
 #include "visuals/Visual.h"
-#include "world/RoomManager.h"
 
 namespace menutest {
 
@@ -86,15 +82,10 @@ public:
     }
 };
 
-class MenuWorld : public ::testing::Test {
+// The engine core behind its globals, with graphics, input and a frame loop added.
+class MenuWorld : public OrvaneTest::EngineCoreTest {
 protected:
-    Orvane::EngineState engine;
-    Orvane::FrameClock clock;
-    Orvane::RoomManager rooms;
     Orvane::Graphics graphics;
-    Orvane::ObjectManager objects;
-    Orvane::MessageManager messages;
-    Orvane::DostepSequencer sequencer;
     Orvane::ScriptedEventSource events;
     Orvane::FakePadSource pad;
     Orvane::Input input{&events, &pad};
@@ -102,16 +93,10 @@ protected:
     WorldServices services;
     Orvane::MainLoop loop{engine, clock, input, ticks, services};
     CountingTextures textures;
-    int lastId = 0;
 
     void SetUp() override {
-        Orvane::gEngine = &engine;
-        Orvane::gFrameClock = &clock;
-        Orvane::gRoomManager = &rooms;
+        EngineCoreTest::SetUp();
         Orvane::gGraphics = &graphics;
-        Orvane::gObjectManager = &objects;
-        Orvane::gMessageManager = &messages;
-        Orvane::gSequencer = &sequencer;
         Orvane::SetTextureSource(&textures);
         input.Init();
         pad.connected = true;
@@ -124,18 +109,11 @@ protected:
         rooms.currentRoom = 0;
     }
     void TearDown() override {
-        objects.DestroyAll();
-        messages.Clear();
+        EngineCoreTest::TearDown();
         sequencer.Clear();
         MenuStack::Clear();
         Orvane::SetTextureSource(nullptr);
-        Orvane::gEngine = nullptr;
-        Orvane::gFrameClock = nullptr;
-        Orvane::gRoomManager = nullptr;
         Orvane::gGraphics = nullptr;
-        Orvane::gObjectManager = nullptr;
-        Orvane::gMessageManager = nullptr;
-        Orvane::gSequencer = nullptr;
         Orvane::gInput = nullptr;
     }
 

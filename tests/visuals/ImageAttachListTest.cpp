@@ -12,18 +12,10 @@
 
 using Orvane::Message;
 using Orvane::MessageType;
+using vt::Activator;
+using vt::Of;
 
 namespace {
-
-struct Activator : Orvane::Component {
-    std::string Name() const override { return "Activator"; }
-};
-
-Message Of(MessageType type) {
-    Message m;
-    m.type = type;
-    return m;
-}
 
 class ImageAttachTest : public vt::VisualTest {
 protected:

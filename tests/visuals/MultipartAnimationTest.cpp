@@ -12,6 +12,7 @@ using testing::internal::GetCapturedStderr;
 namespace {
 
 using Mpa = vt::SkeletonTest;
+using vt::Activator;
 
 // Root "root" at (0, 0); "arm" at (10, 0) under it with image "armImage" (offset 4 along the
 // bone, turned 30); "bare" with a slot showing nothing; "loose" with no slot.
@@ -25,10 +26,6 @@ const char* kArm = R"({
         "rootSlot": {"body": {"scaleX": 2, "scaleY": 3}},
         "armSlot": {"armImage": {"x": 4, "rotation": 30}, "armOther": {"y": 1}},
         "bareSlot": {"hidden": {}}}}})";
-
-struct Activator : Orvane::Component {
-    std::string Name() const override { return "Activator"; }
-};
 
 }  // namespace
 

@@ -12,6 +12,8 @@
 
 using Orvane::Message;
 using Orvane::MessageType;
+using vt::Activator;
+using vt::Of;
 
 static_assert(!std::is_copy_constructible_v<Emittor>, "emitters are queued by pointer");
 static_assert(!std::is_copy_assignable_v<Emittor>, "emitters are queued by pointer");
@@ -19,16 +21,6 @@ static_assert(!std::is_copy_assignable_v<Emittor>, "emitters are queued by point
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-
-struct Activator : Orvane::Component {
-    std::string Name() const override { return "Activator"; }
-};
-
-Message Of(MessageType type) {
-    Message m;
-    m.type = type;
-    return m;
-}
 
 class ParticlesTest : public vt::VisualTest {
 protected:

@@ -33,6 +33,18 @@ public:
     unsigned GLName(unsigned id) override { return 100 + id; }
 };
 
+// Stands in for an Activator: the drawing components only ask whether their object has one.
+struct Activator : Orvane::Component {
+    std::string Name() const override { return "Activator"; }
+};
+
+// A message of that type and nothing else, as the components are sent them.
+inline Orvane::Message Of(Orvane::MessageType type) {
+    Orvane::Message m;
+    m.type = type;
+    return m;
+}
+
 class VisualTest : public ::testing::Test {
 protected:
     Orvane::Graphics graphics;

@@ -10,6 +10,8 @@
 
 using Orvane::Message;
 using Orvane::MessageType;
+using vt::Activator;
+using vt::Of;
 
 namespace {
 
@@ -190,20 +192,6 @@ TEST_F(VisualLinks, VisualBeforeItsSpacialIsReportedAndDrawsNothing) {
     visual->Draw();
     EXPECT_TRUE(graphics.queue.empty());
 }
-
-namespace {
-
-struct Activator : Orvane::Component {
-    std::string Name() const override { return "Activator"; }
-};
-
-Message Of(MessageType type) {
-    Message m;
-    m.type = type;
-    return m;
-}
-
-}  // namespace
 
 TEST_F(VisualLinks, ActivatorHidesUntilActivated) {
     AddSpacial();
