@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Synthesises the game's sound effects and its looping music track into Data/Audio.
+"""Synthesises the game's sound effects and its two looping music tracks into Data/Audio.
 
 Writes each sound as a WAV with the standard library, then converts it with sound_convert
 (a small libsndfile program built here on the fly) to the name the game asks for: effects as
@@ -158,6 +158,22 @@ def music():
     return stereo(left, right)
 
 
+def music_deep():
+    """Eight seconds in A minor, lower and slower: Am, Dm, F, E, for the closing room."""
+    bars = [(57, [57, 60, 64]), (50, [50, 53, 57]), (53, [53, 57, 60]), (52, [52, 56, 59])]
+    left, right = [], []
+    for root, triad in bars:
+        pad = mix(*[tone(2.0, lambda t, n=n: note(n - 12), "triangle", gain=0.07, attack=0.5,
+                         release=0.4) for n in triad])
+        bass = tone(2.0, lambda t: note(root - 24), gain=0.3, attack=0.05, release=0.2)
+        arp = mix(*[delayed(tone(0.5, lambda t, n=n: note(n), decay=3, gain=0.1), k * 0.5)
+                    for k, n in enumerate(triad + [triad[1]])])
+        bar = mix(pad, bass)
+        left.extend(v + a for v, a in zip(bar, arp + [0.0] * len(bar)))
+        right.extend(v + a * 0.7 for v, a in zip(bar, arp + [0.0] * len(bar)))
+    return stereo(left, right)
+
+
 def main():
     out = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "Data", "Audio"))
     os.makedirs(out, exist_ok=True)
@@ -172,6 +188,7 @@ def main():
         jobs = {name: (samples, channels, "ogg" if name in loops else "mp3")
                 for name, (samples, channels) in effects(random.Random(7)).items()}
         jobs["music_loop"] = (music(), 2, "ogg")
+        jobs["music_deep"] = (music_deep(), 2, "ogg")
         for name, (samples, channels, ext) in sorted(jobs.items()):
             wav = os.path.join(work, name + ".wav")
             write_wav(wav, samples, channels)

@@ -8,6 +8,7 @@
 #include "engine/ObjectManager.h"
 #include "engine/Spacial.h"
 #include "engine/VectorMath.h"
+#include "gameplay/CompanionBH.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/Moving.h"
 #include "gameplay/Player.h"
@@ -133,6 +134,9 @@ void Glimmet::Launch(float directionX, float directionY) {
     if (target == "player") {
         if (auto* player = carried->GetComponentAs<Player>("Player"))
             player->StartFlight(airDelay, airControl);
+    } else if (target == "companionBH") {
+        if (auto* companion = carried->GetComponentAs<CompanionBH>("CompanionBH"))
+            companion->StartFlight(airDelay);
     }
     StartBurst();
     Orvane::PostTo(this, MessageType::GlimmetLaunched, carried);

@@ -252,6 +252,8 @@ void Player::HandleMessage(const Orvane::Message& message) {
 
 void Player::Captured(const Orvane::Message& message) {
     Orvane::RemoveSequence(flightSequence);
+    // A catch during the hang after a respawn ends it: a held body gets no gravity.
+    Orvane::RemoveSequence(respawnSequence);
     if (airForce) airForce->enabled = false;
     if (windForce) windForce->enabled = false;
     inFlight = false;

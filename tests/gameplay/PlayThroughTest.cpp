@@ -14,9 +14,17 @@
 //   Swarm: d+w and throw to the swarm's bobbing Glimmet, d+s and throw, Return.
 //   LongWay: d+w, d+s (the black hole is to the right), d+w, Return on the turning arrow,
 //     Return before the ring closes.
+//   Companion_Gate: Return; d+w and throw through the companion's call, Return through the
+//     gate, Return into the goal the companion opened.
+//   Zibbet_Race: Return twice, then Return once the racing companion hovers; it carries the
+//     player into the goal.
+//   Flower_Ride: wait on the flower until it lets go, then Return three times.
+//   Finale: Return three times.
 // Each script reaches the room's goal; its throw lands in the next room's first Glimmet (the
-// last room leads back to the first). A second run dies once in each room, on the way to the
-// goal, and comes back at the checkpoint reached last.
+// last room leads back to the first). After LongWay comes End, a closing scene without a player
+// of its own: the goal's throw lands in its Glimmet, and the scene itself starts the world over. A
+// second run dies once in each room, on the way to the goal, and comes back at the checkpoint
+// reached last.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -121,8 +129,9 @@ bool HasPlayer(Orvane::Engine& engine) {
     return false;
 }
 
-// The shipped rooms with a player in them, in world order.
-std::vector<std::string> GameRooms() {
+// The shipped rooms with a player in them, in world order; lastRoom is the world's last room,
+// which may be a closing scene without a player of its own.
+std::vector<std::string> GameRooms(std::string& lastRoom) {
     std::vector<std::string> names;
     std::vector<std::string> all;
     {
@@ -131,6 +140,7 @@ std::vector<std::string> GameRooms() {
         for (const auto& room : road.Engine().roomManager.rooms)
             all.push_back(room.name);
     }
+    if (!all.empty()) lastRoom = all.back();
     for (const std::string& name : all) {
         Road road(name);
         if (road.Started() && HasPlayer(road.Engine())) names.push_back(name);
@@ -213,7 +223,7 @@ Outcome PlayToGoal(const std::string& room, const Orvane::KeyScript& script, boo
 class PlayThrough : public ::testing::Test {
 public:
     void SetUp() override {
-        rooms = GameRooms();
+        rooms = GameRooms(lastRoom);
         ASSERT_GE(rooms.size(), 6u) << "the shipped world holds the main road";
         for (const std::string& room : rooms) {
             Orvane::KeyScript script;
@@ -225,10 +235,12 @@ public:
             scripts.push_back(script);
         }
     }
-    bool Last(size_t i) const { return i + 1 == rooms.size(); }
+    // The goal of the world's last room leads back to the first room.
+    bool Last(size_t i) const { return rooms[i] == lastRoom; }
 
     Orvane::testing::ScratchSettings scratch{Orvane::testing::DefaultSettings()};
     std::vector<std::string> rooms;
+    std::string lastRoom;
     std::vector<Orvane::KeyScript> scripts;
 };
 

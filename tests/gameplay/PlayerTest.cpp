@@ -57,6 +57,17 @@ TEST_F(PlayerTest, ACaptureHoldsTheBodyStill) {
     EXPECT_FLOAT_EQ(PlaceOf("player").working.y, y);
 }
 
+TEST_F(PlayerTest, ACatchDuringTheStartDelayKeepsGravityOffWhileHeld) {
+    EnterLab();
+    ThePlayer().startDelay = 0.5f;
+    Post(MessageType::Respawn, "", nullptr, nullptr);
+    Steps(1);
+    Post(MessageType::CapturedBy, "", Find("aim"), Find("player"));
+    Steps(60);
+    EXPECT_FALSE(GravityOn()) << "the hang's end would switch gravity on for a held body";
+    EXPECT_EQ(BodyOf("player").velocityY, 0);
+}
+
 TEST_F(PlayerTest, AThrowFliesStraightForTheAirDelayThenGravityActs) {
     EnterLab();
     PutPlayer(1000, 300, 600, 0);
