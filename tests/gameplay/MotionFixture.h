@@ -10,29 +10,22 @@
 #include <vector>
 
 #include "GameplayFixture.h"
+#include "RoomFlowSupport.h"
 #include "engine/MessageManager.h"
 
 namespace gameplay_test {
 
-// Counts the messages of one type its object is sent.
-class MessageCounter : public Orvane::Component {
-public:
-    explicit MessageCounter(Orvane::MessageType type) : type_(type) {}
-    int count = 0;
-    std::vector<std::string> texts;
-    std::string Name() const override { return "MessageCounter"; }
-    void HandleMessage(const Orvane::Message& m) override {
-        if (m.type != type_) return;
-        ++count;
-        texts.push_back(m.text);
-    }
-
-private:
-    Orvane::MessageType type_;
-};
-
 class MotionTest : public GameplayTest {
 public:
+    // The texts of the messages of that type in the log, in order.
+    static std::vector<std::string> TextsOf(const std::vector<Heard>& log,
+                                            Orvane::MessageType type) {
+        std::vector<std::string> texts;
+        for (const Heard& h : log)
+            if (h.type == type) texts.push_back(h.text);
+        return texts;
+    }
+
     MotionTest() : GameplayTest("tests/gameplay/fixtures/Motion/") {}
 
     // World x of a room x in the room of that index in the fixture's chain.

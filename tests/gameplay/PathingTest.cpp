@@ -29,8 +29,8 @@ public:
 
 TEST_F(PathingTest, WaitsForActivationThenSpeedsUpBetweenThePointSpeeds) {
     Enter("Paths");
-    auto* counter = new MessageCounter(MessageType::PathFinished);
-    Find("runner")->AddComponent(counter);
+    std::vector<Heard> heard;
+    Find("runner")->AddComponent(new Probe(heard));
     Steps(30);
     EXPECT_EQ(X("runner"), RoomX(kPaths, 0)) << "waiting";
     Activate("path");
@@ -42,7 +42,7 @@ TEST_F(PathingTest, WaitsForActivationThenSpeedsUpBetweenThePointSpeeds) {
     EXPECT_EQ(Y("runner"), 100);
     EXPECT_EQ(PlaceOf("runner").working.z, 0) << "no zPath: z stays";
     Steps(30);
-    EXPECT_EQ(counter->count, 1);
+    EXPECT_EQ(TextsOf(heard, MessageType::PathFinished).size(), 1u);
 }
 
 TEST_F(PathingTest, AStepThatWouldPassAPointStopsOnIt) {

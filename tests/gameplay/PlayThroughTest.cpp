@@ -12,6 +12,7 @@
 //     height, Return as the one riding back and forth above passes over, Return on its right.
 //   Gale: Return twice for throws straight up that the wind carries on, Return to the goal.
 //   Swarm: d+w and throw to the swarm's bobbing Glimmet, d+s and throw, Return.
+//   Ferry: Return onto the ferry, which carries you along its path and throws you on; Return.
 //   LongWay: d+w, d+s (the black hole is to the right), d+w, Return on the turning arrow,
 //     Return before the ring closes.
 //   Companion_Gate: Return; d+w and throw through the companion's call, Return through the

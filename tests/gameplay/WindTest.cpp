@@ -49,17 +49,18 @@ TEST_F(WindTest, TheTriggerTextSetsTheDirectionAndTellsEveryone) {
         const char* text;
         int direction;
     } cases[] = {{"left", 1}, {"right", 2}, {"Left", 0}, {"RIGHT", 0}, {"left ", 0}, {"", 0}};
+    std::vector<Heard> heard;  // outlives every run's probe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EnterWinds();
-        auto* heard = new MessageCounter(MessageType::WindChanged);
-        Find("windFx")->AddComponent(heard);
+        heard.clear();
+        Find("windFx")->AddComponent(new Probe(heard));
         const std::string printed = Trigger(c.text);
         const char* word = c.direction == 1 ? "left" : c.direction == 2 ? "right" : "none";
         EXPECT_EQ(TheWind().direction, c.direction);
         EXPECT_NE(printed.find(std::string(word) + "\n"), std::string::npos) << printed;
         EXPECT_EQ(ThePlayer().windDirection, c.direction);
-        EXPECT_EQ(heard->texts, std::vector<std::string>{word});
+        EXPECT_EQ(TextsOf(heard, MessageType::WindChanged), std::vector<std::string>{word});
         EXPECT_EQ(Playing("wind_left"), c.direction == 1);
         EXPECT_EQ(Playing("wind_right"), c.direction == 2);
     }
