@@ -44,8 +44,3 @@ void ReadLaneList(const rapidxml::xml_node<>* property, uint32_t& mask) {
         mask |= 1u << (n & 31u);
     }
 }
-
-Orvane::Object* FindObjectNamed(const std::string& name) {
-    if (name.empty() || !Orvane::gObjectManager) return nullptr;
-    return Orvane::LiveObject(Orvane::gObjectManager->FindIdByName(name));
-}

@@ -11,6 +11,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "engine/Object.h"
+#include "engine/ObjectLookup.h"
 
 namespace Orvane {
 struct Message;
@@ -58,16 +59,8 @@ protected:
 // Sets bit (n AND 31) for the number n of every child node (elements and text alike).
 void ReadLaneList(const rapidxml::xml_node<>* property, uint32_t& mask);
 
-// The live object of that name, or none: also for an empty name (unnamed objects are never
-// meant) and for an object already flagged for deletion.
-Orvane::Object* FindObjectNamed(const std::string& name);
-// The object's component of that class, or none.
-template <class T>
-T* ComponentOf(const Orvane::Object* object, const char* type) {
-    return object ? object->GetComponentAs<T>(type) : nullptr;
-}
 // The component of that class on the live object of that name, or none.
 template <class T>
 T* NamedComponent(const std::string& name, const char* type) {
-    return ComponentOf<T>(FindObjectNamed(name), type);
+    return Orvane::ComponentOf<T>(Orvane::FindLiveNamed(name), type);
 }

@@ -113,8 +113,8 @@ void FreeCamera::Update() {
 
 void FadeToBlack::Update() {
     if (blackId == 0) {
-        Orvane::Object* black = FindObjectNamed("black");
-        const Visual* visual = ComponentOf<Visual>(black, "Visual");
+        Orvane::Object* black = Orvane::FindLiveNamed("black");
+        const Visual* visual = Orvane::ComponentOf<Visual>(black, "Visual");
         if (!visual) {
             Block();  // waits for its black screen
             return;
@@ -127,7 +127,7 @@ void FadeToBlack::Update() {
             finished = true;
         }
     }
-    if (Visual* visual = ComponentOf<Visual>(Orvane::LiveObject(blackId), "Visual"))
+    if (Visual* visual = Orvane::ComponentOf<Visual>(Orvane::FindLive(blackId), "Visual"))
         visual->sprite.command.opacity = value;
     if (finished) {
         done = true;

@@ -31,10 +31,6 @@ void ReadRoomPoint(const rapidxml::xml_node<>* property, float& x, float& y) {
     }
 }
 
-Spacial* SpacialOf(const Orvane::Object* object) {
-    return ComponentOf<Spacial>(object, "Spacial");
-}
-
 // Linear from a to b; t is 1 for a duration of 0 (or less).
 float Blend(float a, float b, float elapsed, float duration) {
     const float t = duration > 0 ? elapsed / duration : 1;
@@ -67,12 +63,12 @@ int Tween::EasingFromType(const std::string& type) {
 }
 
 bool Tween::Begin() {
-    Orvane::Object* moved = target.empty() ? ListObject() : FindObjectNamed(target);
-    const Spacial* movedSpacial = SpacialOf(moved);
+    Orvane::Object* moved = target.empty() ? ListObject() : Orvane::FindLiveNamed(target);
+    const Spacial* movedSpacial = Orvane::SpacialOf(moved);
     if (!movedSpacial) return false;  // not there (yet): looked for again next step
     if (!tweenToTarget.empty()) {
-        Orvane::Object* followed = FindObjectNamed(tweenToTarget);
-        const Spacial* followedSpacial = SpacialOf(followed);
+        Orvane::Object* followed = Orvane::FindLiveNamed(tweenToTarget);
+        const Spacial* followedSpacial = Orvane::SpacialOf(followed);
         if (!followedSpacial) return false;
         followedId = followed->id;
         endX = followedSpacial->working.x;
@@ -113,12 +109,12 @@ void Tween::Update() {
         Block();
         return;
     }
-    if (const Spacial* followed = SpacialOf(Orvane::LiveObject(followedId))) {
+    if (const Spacial* followed = Orvane::SpacialOf(Orvane::FindLive(followedId))) {
         endX = followed->working.x;
         endY = followed->working.y;
         endZ = followed->working.z;
     }
-    if (Spacial* moved = SpacialOf(Orvane::LiveObject(movedId))) {
+    if (Spacial* moved = Orvane::SpacialOf(Orvane::FindLive(movedId))) {
         moved->working.x = currentX;
         moved->working.y = currentY;
     }
@@ -149,7 +145,7 @@ void Rotate::Update() {
     } else {
         Block();
     }
-    if (Spacial* spacial = SpacialOf(ListObject()))
+    if (Spacial* spacial = Orvane::SpacialOf(ListObject()))
         spacial->working.rotation = Blend(start, end, elapsed, duration);
 }
 
@@ -167,7 +163,7 @@ void Scale::Update() {
     } else {
         Block();
     }
-    if (Spacial* spacial = SpacialOf(ListObject())) {
+    if (Spacial* spacial = Orvane::SpacialOf(ListObject())) {
         spacial->working.scaleX = Blend(startX, endX, elapsed, duration);
         spacial->working.scaleY = Blend(startY, endY, elapsed, duration);
     }
@@ -196,8 +192,8 @@ void TugPlayer::ReadProperty(const std::string& key, rapidxml::xml_node<>* prope
 
 bool TugPlayer::Begin() {
     const Spacial* glimmet = NamedComponent<Spacial>(firstGlimmet, "Spacial");
-    Orvane::Object* player = FindObjectNamed("player");
-    const Spacial* p = SpacialOf(player);
+    Orvane::Object* player = Orvane::FindLiveNamed("player");
+    const Spacial* p = Orvane::SpacialOf(player);
     if (!glimmet || !p) return false;  // looked for again next step
     playerId = player->id;
     pulled = {p->working.x, p->working.y, p->working.z};
@@ -226,7 +222,7 @@ void TugPlayer::Update() {
         Block();
         return;
     }
-    if (Spacial* p = SpacialOf(Orvane::LiveObject(playerId))) {
+    if (Spacial* p = Orvane::SpacialOf(Orvane::FindLive(playerId))) {
         p->working.x = pulled.x;
         p->working.y = pulled.y;
         p->working.z = pulled.z;
@@ -240,8 +236,8 @@ void TugPlayer::Update() {
 }
 
 void TugPlayer::Throw() {
-    Orvane::Object* player = Orvane::LiveObject(playerId);
-    const Spacial* p = SpacialOf(player);
+    Orvane::Object* player = Orvane::FindLive(playerId);
+    const Spacial* p = Orvane::SpacialOf(player);
     if (!p) return;                            // nobody left to throw
     float dx = directionX_, dy = directionY_;  // where the Glimmet was, should it be gone now
     if (const Spacial* glimmet = NamedComponent<Spacial>(firstGlimmet, "Spacial")) {
@@ -249,11 +245,11 @@ void TugPlayer::Throw() {
         dy = glimmet->working.y - p->working.y;
         Orvane::Normalize(dx, dy);
     }
-    if (auto* body = ComponentOf<Orvane::Physical>(player, "Physical")) {
+    if (auto* body = Orvane::ComponentOf<Orvane::Physical>(player, "Physical")) {
         body->velocityX = kThrowSpeed * dx;
         body->velocityY = kThrowSpeed * dy;
     }
-    if (auto* character = ComponentOf<Player>(player, "Player")) {
+    if (auto* character = Orvane::ComponentOf<Player>(player, "Player")) {
         character->SetActive(true);
         character->StartFlight(999, false);
     }

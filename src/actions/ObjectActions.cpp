@@ -32,7 +32,7 @@ void ActivateObject::Update() {
     if (!Orvane::gMessageManager) return;
     const auto type = activate ? Orvane::MessageType::Activate : Orvane::MessageType::Deactivate;
     // No object of that name: everybody who listens for the type hears it.
-    Orvane::gMessageManager->Post(list, type, "", FindObjectNamed(target));
+    Orvane::gMessageManager->Post(list, type, "", Orvane::FindLiveNamed(target));
 }
 
 // RemoveThis
@@ -56,8 +56,8 @@ void SetAnimation::ReadProperty(const std::string& key, rapidxml::xml_node<>* pr
 
 void SetAnimation::Update() {
     done = true;
-    Orvane::Object* object = target.empty() ? ListObject() : FindObjectNamed(target);
-    auto* clips = ComponentOf<Animation>(object, "Animation");
+    Orvane::Object* object = target.empty() ? ListObject() : Orvane::FindLiveNamed(target);
+    auto* clips = Orvane::ComponentOf<Animation>(object, "Animation");
     if (!clips) return;
     if (!animation.empty()) clips->Play(animation, forceStart, startFrame);
     if (allSpeedScale != -1) clips->speedMultiplier = allSpeedScale;
@@ -88,10 +88,10 @@ void FadeObject::ReadProperty(const std::string& key, rapidxml::xml_node<>* prop
 }
 
 bool FadeObject::Begin() {
-    Orvane::Object* object = FindObjectNamed(target);
+    Orvane::Object* object = Orvane::FindLiveNamed(target);
     if (!object) return false;  // looked for again next step
     targetId = object->id;
-    const Visual* visual = ComponentOf<Visual>(object, "Visual");
+    const Visual* visual = Orvane::ComponentOf<Visual>(object, "Visual");
     value = visual ? visual->sprite.command.opacity : 1;
     Orvane::RemoveSequence(sequenceId);
     auto* sequence = new Orvane::Sequence(ListObject());
@@ -111,11 +111,11 @@ void FadeObject::Update() {
         Block();
         return;
     }
-    if (Orvane::Object* object = Orvane::LiveObject(targetId)) {
-        if (auto* visual = ComponentOf<Visual>(object, "Visual"))
+    if (Orvane::Object* object = Orvane::FindLive(targetId)) {
+        if (auto* visual = Orvane::ComponentOf<Visual>(object, "Visual"))
             visual->sprite.command.opacity = value;
         if (fadeImageAttach)
-            if (auto* images = ComponentOf<ImageAttachList>(object, "ImageAttachList"))
+            if (auto* images = Orvane::ComponentOf<ImageAttachList>(object, "ImageAttachList"))
                 images->SetAlpha(value);
     }
     if (finished) {
@@ -150,9 +150,9 @@ void ChangePlayerMode::ReadProperty(const std::string& key, rapidxml::xml_node<>
 
 void ChangePlayerMode::Update() {
     done = true;
-    Orvane::Object* player = FindObjectNamed("player");
-    auto* character = ComponentOf<Player>(player, "Player");
-    auto* floatUp = ComponentOf<FloatUp>(player, "FloatUp");
+    Orvane::Object* player = Orvane::FindLiveNamed("player");
+    auto* character = Orvane::ComponentOf<Player>(player, "Player");
+    auto* floatUp = Orvane::ComponentOf<FloatUp>(player, "FloatUp");
     if (mode == "default") {
         if (character) character->SetActive(true);
         if (floatUp) {

@@ -73,7 +73,7 @@ void PlaySound::ReadProperty(const std::string& key, rapidxml::xml_node<>* prope
 
 void PlaySound::Update() {
     done = true;
-    auto* sfx = ComponentOf<Orvane::SfxManager>(ListObject(), "SfxManager");
+    auto* sfx = Orvane::ComponentOf<Orvane::SfxManager>(ListObject(), "SfxManager");
     if (sfx) {
         sfx->Play(soundName);
     } else if (list) {

@@ -52,7 +52,7 @@ void DetectCollision::Update() {
         targetId = Orvane::gObjectManager->FindIdByName(target);
     seenTargetId = 0;
     if (targetId != 0) {
-        if (Orvane::LiveObject(targetId)) {
+        if (Orvane::FindLive(targetId)) {
             seenTargetId = targetId;
         } else {
             targetId = 0;  // gone: the name is looked up again next step

@@ -11,6 +11,7 @@
 #include "engine/FrameClock.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
+#include "engine/ObjectLookup.h"
 #include "engine/ObjectManager.h"
 #include "engine/Spacial.h"
 #include "engine/TextFile.h"
@@ -63,10 +64,6 @@ int CountElements(const XmlNode* node) {
 
 void SetCursorShown(bool shown) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
-}
-
-Spacial* SpacialOf(Object* object) {
-    return object ? object->GetComponentAs<Spacial>("Spacial") : nullptr;
 }
 
 // A property element as the shipped files write them: <Property key="...">.

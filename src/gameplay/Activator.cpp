@@ -12,10 +12,6 @@ using Orvane::MessageType;
 
 namespace {
 
-const Spacial* SpacialOf(const Orvane::Object* object) {
-    return object ? object->GetComponentAs<Spacial>("Spacial") : nullptr;
-}
-
 float Distance(const Spacial& a, const Spacial& b) {
     return Orvane::VectorLength(
         Orvane::Point{a.working.x - b.working.x, a.working.y - b.working.y, 0});
@@ -54,7 +50,7 @@ void Activator::HandleMessage(const Orvane::Message& message) {
 }
 
 void Activator::StartTracking(Orvane::Object& companion) {
-    const Spacial* other = SpacialOf(&companion);
+    const Spacial* other = Orvane::SpacialOf(&companion);
     if (!spacial || !other) return;
     trackedId = companion.id;
     closest = Distance(*spacial, *other);
@@ -64,7 +60,7 @@ void Activator::StartTracking(Orvane::Object& companion) {
 // The companion is closest on the step before its distance starts to grow.
 void Activator::Update() {
     if (!tracking) return;
-    const Spacial* other = SpacialOf(Orvane::LiveObject(trackedId));
+    const Spacial* other = Orvane::SpacialOf(Orvane::FindLive(trackedId));
     if (!spacial || !other) {  // the companion has gone
         tracking = false;
         return;

@@ -71,7 +71,7 @@ void Attach::Update() {
         }
     }
     if (parentId == 0) return;
-    parentObject = Orvane::LiveObject(parentId);
+    parentObject = Orvane::FindLive(parentId);
     if (!parentObject) {
         parentId = 0;  // looked up by name again next step
         return;
@@ -83,7 +83,7 @@ bool Attach::LeadsBackHere(int firstParentId) const {
     int id = firstParentId;
     for (int i = 0; i < kLongestChain && id != 0; ++i) {
         if (owner && id == owner->id) return true;
-        const Orvane::Object* up = Orvane::LiveObject(id);
+        const Orvane::Object* up = Orvane::FindLive(id);
         const Attach* link = up ? up->GetComponentAs<Attach>("Attach") : nullptr;
         if (!link || link->refused_) return false;
         id = Orvane::gObjectManager->FindIdByName(link->parent);

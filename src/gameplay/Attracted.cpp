@@ -28,7 +28,7 @@ void Attracted::HandleMessage(const Orvane::Message& message) {
 }
 
 Orvane::Object* Attracted::Holder() const {
-    return Orvane::LiveObject(holder);
+    return Orvane::FindLive(holder);
 }
 
 void Attracted::SetAttractor(Orvane::Object* attractor) {

@@ -97,7 +97,7 @@ void Attractor::HandleMessage(const Orvane::Message& message) {
         case MessageType::Respawn:
             Orvane::RemoveSequence(pullSequence);
             if (captive != 0) {
-                Orvane::PostFromObjectTo(owner, MessageType::Released, Orvane::LiveObject(captive));
+                Orvane::PostFromObjectTo(owner, MessageType::Released, Orvane::FindLive(captive));
                 Orvane::PostFromObjectTo(owner, MessageType::Released, owner);
             }
             captive = 0;
@@ -197,7 +197,7 @@ void Attractor::LogCapture() {
 
 void Attractor::Update() {
     if (!enabled || captive == 0) return;
-    if (!Orvane::LiveObject(captive)) {  // deleted while held: nothing left to pull
+    if (!Orvane::FindLive(captive)) {  // deleted while held: nothing left to pull
         LetGo();
         return;
     }

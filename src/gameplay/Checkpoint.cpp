@@ -76,7 +76,7 @@ void Checkpoint::Start() {
         active = false;
         return;
     }
-    playerId = Orvane::gObjectManager ? Orvane::gObjectManager->FindIdByName("player") : 0;
+    playerId = Orvane::FindLiveId("player");
     if (first) SeedRespawnPoints();
     particles = Orvane::SiblingOf<Particles>(*this, "Particles");
     emitter = particles ? particles->FindEmittor("checkpoint") : 0;
@@ -104,10 +104,10 @@ void Checkpoint::SeedRespawnPoints() {
 }
 
 Player* Checkpoint::FindPlayer() {
-    Orvane::Object* object = Orvane::LiveObject(playerId);
+    Orvane::Object* object = Orvane::FindLive(playerId);
     if (!object && Orvane::gObjectManager) {  // the id may have gone stale
         playerId = Orvane::gObjectManager->FindIdByName("player");
-        object = Orvane::LiveObject(playerId);
+        object = Orvane::FindLive(playerId);
     }
     Player* player = object ? object->GetComponentAs<Player>("Player") : nullptr;
     if (!player) ReportOnce(kNoPlayer, "no object \"player\" with a Player; no respawn point set");

@@ -37,7 +37,7 @@ void CollisionTrigger::Start() {
     while (true) {
         const size_t comma = target.find(',', from);
         const std::string name = target.substr(from, comma - from);
-        const int id = Orvane::gObjectManager ? Orvane::gObjectManager->FindIdByName(name) : 0;
+        const int id = Orvane::FindLiveId(name);
         if (id == 0)
             Orvane::ReportProblem(*this, "target \"" + name +
                                              "\" is not in the room; its message goes to "
@@ -66,7 +66,7 @@ void CollisionTrigger::Fire() {
     for (int id : targetIds) {
         if (id == 0) {
             Orvane::gMessageManager->PostFromObject(owner, MessageType::Trigger, message, nullptr);
-        } else if (Orvane::Object* to = Orvane::LiveObject(id)) {
+        } else if (Orvane::Object* to = Orvane::FindLive(id)) {
             Orvane::gMessageManager->PostFromObject(owner, MessageType::Trigger, message, to);
         }
     }

@@ -50,8 +50,8 @@ void FCompanion::Update() {
 }
 
 void FCompanion::StartFlight() {
-    pathObjectId = Orvane::gObjectManager ? Orvane::gObjectManager->FindIdByName(pathName) : 0;
-    const Orvane::Object* object = Orvane::LiveObject(pathObjectId);
+    pathObjectId = Orvane::FindLiveId(pathName);
+    const Orvane::Object* object = Orvane::FindLive(pathObjectId);
     const Pathing* path = object ? object->GetComponentAs<Pathing>("Pathing") : nullptr;
     if (!path || path->points.empty()) {
         if (reported_) return;

@@ -50,7 +50,7 @@ void Flocking::Start() {
     memberIds.clear();
     for (const std::string& name : memberNames) {
         const int id = Orvane::gObjectManager->FindIdByName(name);
-        Orvane::Object* member = Orvane::LiveObject(id);
+        Orvane::Object* member = Orvane::FindLive(id);
         if (auto* flock = member ? member->GetComponentAs<Flocking>("Flocking") : nullptr)
             flock->isMember = true;
         memberIds.push_back(id);
@@ -80,7 +80,7 @@ bool Flocking::Resolve() {
 
 void Flocking::Update() {
     if (parentId == 0 || inert_) return;
-    Orvane::Object* parent = Orvane::LiveObject(parentId);
+    Orvane::Object* parent = Orvane::FindLive(parentId);
     parentSpacial_ = parent ? parent->GetComponentAs<Spacial>("Spacial") : nullptr;
     parentFlock_ = parent ? parent->GetComponentAs<Flocking>("Flocking") : nullptr;
     if (!parentSpacial_) {  // the parent has gone: nothing left to flock around
@@ -116,7 +116,7 @@ const std::vector<Flocking::Place>& Flocking::MemberPlaces(int askingId) {
     if (sameStep) return places_;
     places_.clear();
     for (int id : memberIds) {
-        const Orvane::Object* member = Orvane::LiveObject(id);
+        const Orvane::Object* member = Orvane::FindLive(id);
         const Spacial* s = member ? member->GetComponentAs<Spacial>("Spacial") : nullptr;
         if (s) places_.push_back({id, s->working.x, s->working.y, s->committed.x, s->committed.y});
     }

@@ -73,14 +73,14 @@ void FlowerOpening::Start() {
 }
 
 ImageAttach* FlowerOpening::BoneImage() const {
-    const Orvane::Object* skeleton = Orvane::LiveObject(skeletonId);
+    const Orvane::Object* skeleton = Orvane::FindLive(skeletonId);
     const auto* animation =
         skeleton ? skeleton->GetComponentAs<MultipartAnimation>("MultipartAnimation") : nullptr;
     return animation && animation->images ? animation->images->Find(kBoneName) : nullptr;
 }
 
 bool FlowerOpening::HeadPlace(float& x, float& y, float& rotation) const {
-    const Orvane::Object* skeleton = Orvane::LiveObject(skeletonId);
+    const Orvane::Object* skeleton = Orvane::FindLive(skeletonId);
     const Spacial* place = skeleton ? skeleton->GetComponentAs<Spacial>("Spacial") : nullptr;
     const ImageAttach* bone = BoneImage();
     if (!place || !bone) return false;
@@ -94,7 +94,7 @@ bool FlowerOpening::HeadPlace(float& x, float& y, float& rotation) const {
 void FlowerOpening::PlaceHead() {
     float x, y, rotation;
     if (!HeadPlace(x, y, rotation)) {
-        const bool noSkeleton = !Orvane::LiveObject(skeletonId);
+        const bool noSkeleton = !Orvane::FindLive(skeletonId);
         ReportOnce(noSkeleton ? kNoSkeleton : kNoBone,
                    noSkeleton ? "no object \"mpaTestObj\"; the head stays where it is"
                               : "\"mpaTestObj\" has no MultipartAnimation image \"bone5\"; the "
@@ -107,7 +107,7 @@ void FlowerOpening::PlaceHead() {
 }
 
 Spacial* FlowerOpening::PlayerSpacial() const {
-    Orvane::Object* player = Orvane::LiveObject(playerId);
+    Orvane::Object* player = Orvane::FindLive(playerId);
     return player ? player->GetComponentAs<Spacial>("Spacial") : nullptr;
 }
 

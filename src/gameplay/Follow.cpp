@@ -34,7 +34,7 @@ void Follow::Start() {
     }
     if (target.empty() || !Orvane::gObjectManager) return;
     targetId = Orvane::gObjectManager->FindIdByName(target);
-    Orvane::Object* followed = Orvane::LiveObject(targetId);
+    Orvane::Object* followed = Orvane::FindLive(targetId);
     const Spacial* place = followed ? followed->GetComponentAs<Spacial>("Spacial") : nullptr;
     if (!place) return;
     targetPosition = {place->working.x, place->working.y, place->working.z};
@@ -45,7 +45,7 @@ void Follow::Start() {
 
 void Follow::Update() {
     if (targetId == 0) return;
-    Orvane::Object* followed = Orvane::LiveObject(targetId);
+    Orvane::Object* followed = Orvane::FindLive(targetId);
     if (!followed) {  // the target has gone: the follower stays where it is
         targetId = 0;
         return;

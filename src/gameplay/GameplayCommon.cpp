@@ -16,27 +16,16 @@ namespace {
 
 constexpr uint16_t kPadButtonA = 0x1000;
 
-std::string OwnerName(const Component& component) {
-    return component.owner ? component.owner->name : std::string();
-}
-
 }  // namespace
 
-Object* LiveObject(int id) {
-    if (id == 0 || !gObjectManager) return nullptr;
-    Object* object = gObjectManager->FindById(id);
-    return object && !object->markedForDeletion ? object : nullptr;
-}
-
 void ReportMissingSibling(const Component& component, const std::string& sibling) {
-    std::fprintf(stderr, "%s: object \"%s\" has no %s; its %s does nothing\n",
-                 component.Name().c_str(), OwnerName(component).c_str(), sibling.c_str(),
-                 component.Name().c_str());
+    ReportMissing(component.Name(), component.owner, sibling,
+                  "its " + component.Name() + " does nothing");
 }
 
 void ReportProblem(const Component& component, const std::string& what) {
     std::fprintf(stderr, "%s: object \"%s\": %s\n", component.Name().c_str(),
-                 OwnerName(component).c_str(), what.c_str());
+                 NameOf(component.owner), what.c_str());
 }
 
 void PostTo(Component* from, MessageType type, Object* target, const std::string& text) {

@@ -1,21 +1,22 @@
 #pragma once
 // Small services the gameplay components share: sibling look-ups that report what is missing,
-// object look-ups by id that ignore objects on their way out, posts that never turn into a
-// broadcast by accident, and the fire keys.
+// posts that never turn into a broadcast by accident, and the fire keys.
 
 #include <string>
 
 #include "engine/Component.h"
 #include "engine/MessageManager.h"
 #include "engine/Object.h"
+#include "engine/ObjectLookup.h"
 
 namespace Orvane {
 
 class Sequence;
 
-// The live object of that id; none for 0, an id no longer live, or an object flagged for
-// deletion.
-Object* LiveObject(int id);
+// Kept for callers not yet moved to FindLive, which it is.
+inline Object* LiveObject(int id) {
+    return FindLive(id);
+}
 
 // The component's own object's sibling of that class, or none.
 template <class T>

@@ -78,10 +78,10 @@ void Glimmet::Update() {
 // name looked up again only when that object has gone.
 void Glimmet::TurnLight() {
     if (!visual_ || !spacial_ || target.empty() || !Orvane::gObjectManager) return;
-    Orvane::Object* lit = Orvane::LiveObject(lightTarget_);
+    Orvane::Object* lit = Orvane::FindLive(lightTarget_);
     if (!lit || lit->name != target) {
         lightTarget_ = Orvane::gObjectManager->FindIdByName(target);
-        lit = Orvane::LiveObject(lightTarget_);
+        lit = Orvane::FindLive(lightTarget_);
     }
     const Spacial* litSpacial = lit ? lit->GetComponentAs<Spacial>("Spacial") : nullptr;
     if (!litSpacial) return;
@@ -112,7 +112,7 @@ void Glimmet::Caught(const Orvane::Message& message) {
 
 void Glimmet::Launch(float directionX, float directionY) {
     if (holder == 0 || !spacial_) return;
-    Orvane::Object* carried = Orvane::LiveObject(holder);
+    Orvane::Object* carried = Orvane::FindLive(holder);
     if (!carried) {  // deleted since the capture
         holder = 0;
         return;

@@ -78,7 +78,7 @@ void Pathing::Start() {
 }
 
 const Pathing* Pathing::Followed() const {
-    const Orvane::Object* leader = Orvane::LiveObject(followedId);
+    const Orvane::Object* leader = Orvane::FindLive(followedId);
     return leader ? leader->GetComponentAs<Pathing>("Pathing") : nullptr;
 }
 
@@ -88,15 +88,14 @@ void Pathing::Update() {
         shown = !shown;
     if (waiting) return;
     if (movedObjectId == 0) {
-        movedObjectId =
-            Orvane::gObjectManager ? Orvane::gObjectManager->FindIdByName(maskObject) : 0;
+        movedObjectId = Orvane::FindLiveId(maskObject);
         if (movedObjectId == 0) return;
     }
     if (points.size() >= 2 && !finished) Advance();
 }
 
 void Pathing::Advance() {
-    Orvane::Object* moved = Orvane::LiveObject(movedObjectId);
+    Orvane::Object* moved = Orvane::FindLive(movedObjectId);
     if (!moved) return;
     Spacial* place = moved->GetComponentAs<Spacial>("Spacial");
     if (!place) {

@@ -32,7 +32,7 @@ constexpr float kFreeFlySpeed = 500;
 // followed as movement.
 const bool kCameraKnowsRespawnPoints = [] {
     Camera::SetRespawnPointHook([](int objectId, float& x, float& y) {
-        const Orvane::Object* object = Orvane::LiveObject(objectId);
+        const Orvane::Object* object = Orvane::FindLive(objectId);
         const Player* player = object ? object->GetComponentAs<Player>("Player") : nullptr;
         if (!player || !player->hasRespawnPoint) return false;
         x = player->respawnX;

@@ -60,11 +60,10 @@ void SkewObjects::Update() {
 }
 
 void SkewObjects::Skew(size_t i) {
-    Orvane::Object* target = Orvane::LiveObject(targetIds_[i]);
+    Orvane::Object* target = Orvane::FindLive(targetIds_[i]);
     if (!target || target->name != targetNames[i]) {
-        targetIds_[i] =
-            Orvane::gObjectManager ? Orvane::gObjectManager->FindIdByName(targetNames[i]) : 0;
-        target = Orvane::LiveObject(targetIds_[i]);
+        targetIds_[i] = Orvane::FindLiveId(targetNames[i]);
+        target = Orvane::FindLive(targetIds_[i]);
     }
     if (!target) return;
     auto* place = target->GetComponentAs<Spacial>("Spacial");

@@ -36,8 +36,8 @@ void Spawn::Read(rapidxml::xml_node<>* element) {
 }
 
 void Spawn::Start() {
-    targetId = Orvane::gObjectManager ? Orvane::gObjectManager->FindIdByName(target) : 0;
-    if (!Orvane::LiveObject(targetId) || (Orvane::gEngine && Orvane::gEngine->editorOpen)) return;
+    targetId = Orvane::FindLiveId(target);
+    if (!Orvane::FindLive(targetId) || (Orvane::gEngine && Orvane::gEngine->editorOpen)) return;
     spacial = Orvane::SiblingOf<Spacial>(*this, "Spacial");
     if (!spacial) {
         Orvane::ReportMissingSibling(*this, "Spacial");
@@ -50,7 +50,7 @@ void Spawn::Start() {
 
 // Point and object on the target; a target that has gone leaves them where they are.
 void Spawn::PutOnTarget() {
-    Orvane::Object* from = Orvane::LiveObject(targetId);
+    Orvane::Object* from = Orvane::FindLive(targetId);
     const Spacial* place = from ? from->GetComponentAs<Spacial>("Spacial") : nullptr;
     if (!place) return;
     point = {place->working.x, place->working.y, place->working.z};

@@ -47,8 +47,7 @@ void Wind::Read(rapidxml::xml_node<>* element) {
 void Wind::Start() {
     targetIds.clear();
     for (const std::string& name : targetNames)
-        targetIds.push_back(Orvane::gObjectManager ? Orvane::gObjectManager->FindIdByName(name)
-                                                   : 0);
+        targetIds.push_back(Orvane::FindLiveId(name));
     sfx_ = Orvane::SiblingOf<Orvane::SfxManager>(*this, "SfxManager");
     if (!sfx_) Orvane::ReportProblem(*this, "no SfxManager; the wind blows without a sound");
     if (Orvane::gMessageManager) Orvane::gMessageManager->Subscribe(this, MessageType::Respawn);
@@ -77,7 +76,7 @@ void Wind::SetDirection(int newDirection) {
             if (name) sfx_->Stop(name);
     }
     for (int id : targetIds)
-        Orvane::PostTo(this, MessageType::WindChanged, Orvane::LiveObject(id), s.text);
+        Orvane::PostTo(this, MessageType::WindChanged, Orvane::FindLive(id), s.text);
     std::printf("%s\n", s.text);
     std::fflush(stdout);
 }

@@ -58,10 +58,10 @@ void WindParticles::Start() {
 
 bool WindParticles::FollowCamera() {
     if (!spacial) return false;
-    Orvane::Object* camera = Orvane::LiveObject(cameraId);
+    Orvane::Object* camera = Orvane::FindLive(cameraId);
     if (!camera && Orvane::gObjectManager) {
         cameraId = Orvane::gObjectManager->FindIdByName("camera");
-        camera = Orvane::LiveObject(cameraId);
+        camera = Orvane::FindLive(cameraId);
     }
     const Spacial* view = camera ? camera->GetComponentAs<Spacial>("Spacial") : nullptr;
     if (!view) return false;

@@ -7,6 +7,7 @@
 #include "engine/ComponentFactory.h"
 #include "engine/EngineState.h"
 #include "engine/MessageManager.h"
+#include "engine/ObjectLookup.h"
 #include "engine/ObjectManager.h"
 #include "menus/MenuInput.h"
 #include "menus/MenuSequence.h"
@@ -24,7 +25,7 @@ void StartGame::Reset() {
 }
 
 void StartGame::Start() {
-    blackId = gObjectManager ? gObjectManager->FindIdByName("black") : 0;
+    blackId = Orvane::FindLiveId("black");
     if (!BlackVisual() && owner)
         std::fprintf(stderr,
                      "StartGame: object \"%s\" finds no object \"black\" with a Visual; the "

@@ -7,6 +7,7 @@
 #include "engine/ComponentFactory.h"
 #include "engine/Dostep.h"
 #include "engine/Object.h"
+#include "engine/ObjectLookup.h"
 #include "engine/XmlProperties.h"
 #include "visuals/TextureIds.h"
 #include "visuals/Visual.h"
@@ -31,10 +32,8 @@ int Wrap(long long value, int length) {
 void Animation::Reset() {
     visual = owner ? owner->GetComponentAs<Visual>("Visual") : nullptr;
     if (owner && !visual) {
-        std::fprintf(stderr,
-                     "animation: object \"%s\" has no Visual before its Animation; it does not "
-                     "animate\n",
-                     owner->name.c_str());
+        Orvane::ReportMissing("animation", owner, "Visual before its Animation",
+                              "it does not animate");
     }
     columns = rows = 2;
     secondsPerFrame = 1;

@@ -8,6 +8,7 @@
 #include "engine/EngineState.h"
 #include "engine/MessageManager.h"
 #include "engine/Object.h"
+#include "engine/ObjectLookup.h"
 #include "engine/ObjectManager.h"
 #include "engine/Spacial.h"
 #include "engine/XmlProperties.h"
@@ -32,16 +33,6 @@ Camera::RespawnPointHook& RespawnHook() {
 const RoomProperties& CurrentRoom() {
     static const RoomProperties none;
     return Orvane::gRoomManager ? Orvane::gRoomManager->CurrentRoomProperties() : none;
-}
-
-Orvane::Object* LiveObject(int id) {
-    return Orvane::gObjectManager ? Orvane::gObjectManager->FindById(id) : nullptr;
-}
-
-// An empty name means no target: it must not pick up the first unnamed object.
-int FindTargetId(const std::string& name) {
-    if (name.empty() || !Orvane::gObjectManager) return 0;
-    return Orvane::gObjectManager->FindIdByName(name);
 }
 
 // Moves a view edge back inside [0, extent] (edges measured from the room origin): the step
@@ -145,10 +136,9 @@ void Camera::ClaimActive(bool force) {
 }
 
 void Camera::Start() {
-    if (!spacial && owner) spacial = owner->GetComponentAs<Spacial>("Spacial");
+    if (!spacial) spacial = Orvane::SpacialOf(owner);
     if (!spacial) {
-        std::fprintf(stderr, "camera: object \"%s\" has no Spacial; the Camera does nothing\n",
-                     owner ? owner->name.c_str() : "");
+        Orvane::ReportMissing("camera", owner, "Spacial", "the Camera does nothing");
         return;
     }
     if (Orvane::gMessageManager) {
@@ -159,7 +149,7 @@ void Camera::Start() {
     spacial->working.scaleX = spacial->working.scaleY = scale;
     spacial->working.z = 1 - scale;
 
-    targetId = FindTargetId(targetName);
+    targetId = Orvane::FindLiveId(targetName);
     Spacial* target = TargetSpacial();
     if (target) {
         previousTargetX = target->working.x;
@@ -177,8 +167,7 @@ void Camera::Start() {
 }
 
 Spacial* Camera::TargetSpacial() const {
-    Orvane::Object* target = LiveObject(targetId);
-    return target ? target->GetComponentAs<Spacial>("Spacial") : nullptr;
+    return Orvane::SpacialOf(Orvane::FindLive(targetId));
 }
 
 Point Camera::ClampToRoom(const RoomProperties& props) const {
@@ -352,7 +341,7 @@ void Camera::GlideToNextRoom(const std::string& text) {
 
     // Owned by the target, so the glide keeps to the target's pause level; a camera that
     // follows nothing owns its glide itself.
-    Orvane::Object* target = LiveObject(targetId);
+    Orvane::Object* target = Orvane::FindLive(targetId);
     auto* glide = new Orvane::Sequence(target ? target : owner);
     auto* chord = new Orvane::Chord;
     chord->Add(new Orvane::Transition<Point>(&transitionPosition, &transitionEnd, transDuration,
@@ -370,10 +359,10 @@ void Camera::GlideToNextRoom(const std::string& text) {
 }
 
 void Camera::Respawn() {
-    Orvane::Object* target = LiveObject(targetId);
+    Orvane::Object* target = Orvane::FindLive(targetId);
     if (!target || target->name != targetName) SetTarget(targetName);
     if (targetName != "player") return;
-    target = LiveObject(targetId);
+    target = Orvane::FindLive(targetId);
     // The jump back to the respawn point is not movement to follow.
     float x = 0, y = 0;
     if (target && RespawnHook() && RespawnHook()(target->id, x, y)) {
@@ -384,10 +373,10 @@ void Camera::Respawn() {
 
 void Camera::SetTarget(const std::string& name) {
     const int old = targetId;
-    targetId = FindTargetId(name);
+    targetId = Orvane::FindLiveId(name);
     if (name == "player") targetName = "player";
-    Orvane::Object* object = LiveObject(targetId);
-    Spacial* target = object ? object->GetComponentAs<Spacial>("Spacial") : nullptr;
+    Orvane::Object* object = Orvane::FindLive(targetId);
+    Spacial* target = Orvane::SpacialOf(object);
     if (!target) {
         if (object) {
             std::fprintf(stderr,

@@ -9,13 +9,13 @@
 #include "engine/Dostep.h"
 #include "engine/MessageManager.h"
 #include "engine/Object.h"
+#include "engine/ObjectLookup.h"
 #include "engine/Spacial.h"
 #include "engine/VectorMath.h"
 #include "engine/XmlProperties.h"
 #include "graphics/Graphics.h"
 #include "physics/PropertyWalk.h"
 #include "visuals/ImageAttachList.h"
-#include "visuals/ObjectLookup.h"
 #include "visuals/Particles.h"
 #include "visuals/TextureIds.h"
 
@@ -99,24 +99,18 @@ void Daylight::Start() {
     if (Orvane::gGraphics) Orvane::gGraphics->palettePreference = 0;
     spacial = Orvane::SpacialOf(owner);
     if (!spacial) {
-        std::fprintf(stderr, "daylight: object \"%s\" has no Spacial; the Daylight does nothing\n",
-                     NameOf(owner));
+        Orvane::ReportMissing("daylight", owner, "Spacial", "the Daylight does nothing");
         return;
     }
     list = owner->GetComponentAs<ImageAttachList>("ImageAttachList");
     if (!list) {
-        std::fprintf(stderr,
-                     "daylight: object \"%s\" has no ImageAttachList; no area images are "
-                     "faded\n",
-                     NameOf(owner));
+        Orvane::ReportMissing("daylight", owner, "ImageAttachList", "no area images are faded");
     }
     particles = owner->GetComponentAs<Particles>("Particles");
     sparkleEmitter = particles ? particles->FindEmittor("sparklies") : 0;
     if (!sparkleEmitter) {
-        std::fprintf(stderr,
-                     "daylight: object \"%s\" has no Particles emitter \"sparklies\"; no "
-                     "sparkles follow the view\n",
-                     NameOf(owner));
+        Orvane::ReportMissing("daylight", owner, "Particles emitter \"sparklies\"",
+                              "no sparkles follow the view");
     }
     cameraId = Orvane::FindLiveId("camera");
     daylightId = Orvane::FindLiveId("daylight");

@@ -8,6 +8,7 @@
 #include "engine/FrameClock.h"
 #include "engine/MessageManager.h"
 #include "engine/Object.h"
+#include "engine/ObjectLookup.h"
 #include "engine/Spacial.h"
 #include "visuals/PropertyLoop.h"
 
@@ -20,10 +21,6 @@ float TimeScale() {
 bool StartsSwitchedOff(const Orvane::Object* object) {
     return object && object->GetComponent("Activator") &&
            !(Orvane::gEngine && Orvane::gEngine->editorOpen);
-}
-
-const char* ObjectName(const Orvane::Object* object) {
-    return object ? object->name.c_str() : "";
 }
 
 }  // namespace
@@ -139,9 +136,7 @@ void ImageAttachList::HandleMessage(const Orvane::Message& message) {
 void ImageAttachList::Start() {
     linked_ = owner && owner->GetComponent("Spacial");
     if (!linked_) {
-        std::fprintf(stderr,
-                     "ImageAttachList: object \"%s\" has no Spacial; its images are not drawn\n",
-                     ObjectName(owner));
+        Orvane::ReportMissing("ImageAttachList", owner, "Spacial", "its images are not drawn");
         return;
     }
     const bool switchedOff = StartsSwitchedOff(owner);
@@ -213,9 +208,7 @@ void RotateImageAttach::Read(rapidxml::xml_node<>* element) {
 void RotateImageAttach::Start() {
     list_ = owner ? owner->GetComponentAs<ImageAttachList>("ImageAttachList") : nullptr;
     if (!list_) {
-        std::fprintf(stderr,
-                     "RotateImageAttach: object \"%s\" has no ImageAttachList; nothing turns\n",
-                     ObjectName(owner));
+        Orvane::ReportMissing("RotateImageAttach", owner, "ImageAttachList", "nothing turns");
     }
 }
 

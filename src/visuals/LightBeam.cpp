@@ -5,10 +5,10 @@
 #include "engine/ComponentFactory.h"
 #include "engine/MessageManager.h"
 #include "engine/Object.h"
+#include "engine/ObjectLookup.h"
 #include "engine/Spacial.h"
 #include "engine/XmlProperties.h"
 #include "physics/PropertyWalk.h"
-#include "visuals/ObjectLookup.h"
 #include "visuals/Visual.h"
 
 using Orvane::Point;
@@ -64,10 +64,9 @@ void LightBeam::Read(rapidxml::xml_node<>* element) {
 
 void LightBeam::Start() {
     if (!spacial || !visual) {
-        std::fprintf(stderr,
-                     "lightbeam: object \"%s\" has no %s before its LightBeam; no beam is "
-                     "shaped\n",
-                     Orvane::NameOf(owner), spacial ? "Visual" : "Spacial");
+        Orvane::ReportMissing("lightbeam", owner,
+                              std::string(spacial ? "Visual" : "Spacial") + " before its LightBeam",
+                              "no beam is shaped");
         return;
     }
     Update();

@@ -6,10 +6,10 @@
 
 #include "engine/ComponentFactory.h"
 #include "engine/Object.h"
+#include "engine/ObjectLookup.h"
 #include "engine/Spacial.h"
 #include "engine/XmlProperties.h"
 #include "physics/PropertyWalk.h"
-#include "visuals/ObjectLookup.h"
 #include "visuals/Visual.h"
 
 using Orvane::NameOf;
@@ -43,9 +43,9 @@ void LitObject::Read(rapidxml::xml_node<>* element) {
 
 void LitObject::Start() {
     if (!spacial || !visual) {
-        std::fprintf(stderr,
-                     "litobject: object \"%s\" has no %s before its LitObject; it is not lit\n",
-                     NameOf(owner), spacial ? "Visual" : "Spacial");
+        Orvane::ReportMissing("litobject", owner,
+                              std::string(spacial ? "Visual" : "Spacial") + " before its LitObject",
+                              "it is not lit");
         return;
     }
     if (visual->sprite.bumpTextureId == 0) {

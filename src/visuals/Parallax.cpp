@@ -7,11 +7,11 @@
 #include "engine/ComponentFactory.h"
 #include "engine/MessageManager.h"
 #include "engine/Object.h"
+#include "engine/ObjectLookup.h"
 #include "engine/ObjectManager.h"
 #include "engine/Spacial.h"
 #include "engine/XmlProperties.h"
 #include "physics/PropertyWalk.h"
-#include "visuals/ObjectLookup.h"
 #include "visuals/Visual.h"
 
 using Orvane::NameOf;
@@ -90,8 +90,7 @@ void Parallax::Read(rapidxml::xml_node<>* element) {
 void Parallax::Start() {
     if (!spacial) spacial = Orvane::SpacialOf(owner);
     if (!spacial) {
-        std::fprintf(stderr, "parallax: object \"%s\" has no Spacial; the layer does nothing\n",
-                     NameOf(owner));
+        Orvane::ReportMissing("parallax", owner, "Spacial", "the layer does nothing");
         return;
     }
     if (fadeOut) {
@@ -228,8 +227,7 @@ void DumbParallax::Read(rapidxml::xml_node<>* element) {
 void DumbParallax::Start() {
     if (!spacial) spacial = Orvane::SpacialOf(owner);
     if (!spacial) {
-        std::fprintf(stderr, "dumbparallax: object \"%s\" has no Spacial; the layer does nothing\n",
-                     NameOf(owner));
+        Orvane::ReportMissing("dumbparallax", owner, "Spacial", "the layer does nothing");
         return;
     }
     cameraId = Orvane::FindLiveId("camera");

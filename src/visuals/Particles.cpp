@@ -9,6 +9,7 @@
 #include "engine/Dostep.h"
 #include "engine/MessageManager.h"
 #include "engine/Object.h"
+#include "engine/ObjectLookup.h"
 #include "engine/Spacial.h"
 #include "engine/VectorMath.h"
 #include "graphics/Graphics.h"
@@ -60,10 +61,6 @@ float HeadingDegrees(float y, float x) {
     if (x < 0) r = 3.14159274f - r;
     if (y < 0) r = -r;
     return r * kDegreesPerRadian;
-}
-
-const char* ObjectName(const Orvane::Object* object) {
-    return object ? object->name.c_str() : "";
 }
 
 }  // namespace
@@ -349,8 +346,7 @@ void Particles::Start() {
     if (!spacial && owner) spacial = owner->GetComponentAs<Spacial>("Spacial");
     linked_ = spacial != nullptr;
     if (!linked_) {
-        std::fprintf(stderr, "Particles: object \"%s\" has no Spacial; it emits nothing\n",
-                     ObjectName(owner));
+        Orvane::ReportMissing("Particles", owner, "Spacial", "it emits nothing");
         return;
     }
     const bool activator = owner && owner->GetComponent("Activator");

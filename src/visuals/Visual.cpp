@@ -6,6 +6,7 @@
 #include "engine/EngineState.h"
 #include "engine/MessageManager.h"
 #include "engine/Object.h"
+#include "engine/ObjectLookup.h"
 #include "engine/Spacial.h"
 
 namespace {
@@ -20,10 +21,7 @@ void Visual::Reset() {
     drawnElsewhere = false;
     sprite.spacial = owner ? owner->GetComponentAs<Spacial>("Spacial") : nullptr;
     if (owner && !sprite.spacial) {
-        std::fprintf(stderr,
-                     "visual: object \"%s\" has no Spacial before its Visual; it is "
-                     "not drawn\n",
-                     owner->name.c_str());
+        Orvane::ReportMissing("visual", owner, "Spacial before its Visual", "it is not drawn");
     }
 }
 

@@ -1,6 +1,7 @@
-#include "visuals/ObjectLookup.h"
+#include "engine/ObjectLookup.h"
 
-#include "engine/Object.h"
+#include <cstdio>
+
 #include "engine/ObjectManager.h"
 #include "engine/Spacial.h"
 
@@ -15,12 +16,22 @@ int FindLiveId(const std::string& name) {
     return name.empty() || !gObjectManager ? 0 : gObjectManager->FindIdByName(name);
 }
 
+Object* FindLiveNamed(const std::string& name) {
+    return FindLive(FindLiveId(name));
+}
+
 Spacial* SpacialOf(const Object* object) {
-    return object ? object->GetComponentAs<Spacial>("Spacial") : nullptr;
+    return ComponentOf<Spacial>(object, "Spacial");
 }
 
 const char* NameOf(const Object* object) {
     return object ? object->name.c_str() : "";
+}
+
+void ReportMissing(const std::string& who, const Object* object, const std::string& what,
+                   const std::string& consequence) {
+    std::fprintf(stderr, "%s: object \"%s\" has no %s; %s\n", who.c_str(), NameOf(object),
+                 what.c_str(), consequence.c_str());
 }
 
 }  // namespace Orvane
