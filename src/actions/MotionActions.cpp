@@ -31,6 +31,14 @@ void ReadRoomPoint(const rapidxml::xml_node<>* property, float& x, float& y) {
     }
 }
 
+// Moves the clock on by one step; true once it has passed the duration (then held at it).
+bool RunOut(float& elapsed, float duration) {
+    elapsed += Orvane::StepTime();
+    if (elapsed <= duration) return false;
+    elapsed = duration;
+    return true;
+}
+
 // Linear from a to b; t is 1 for a duration of 0 (or less).
 float Blend(float a, float b, float elapsed, float duration) {
     const float t = duration > 0 ? elapsed / duration : 1;
@@ -138,13 +146,10 @@ void Rotate::ReadProperty(const std::string& key, rapidxml::xml_node<>* property
 }
 
 void Rotate::Update() {
-    elapsed += Orvane::StepTime();
-    if (elapsed > duration) {
+    if (RunOut(elapsed, duration))
         done = true;
-        elapsed = duration;
-    } else {
+    else
         Block();
-    }
     if (Spacial* spacial = Orvane::SpacialOf(ListObject()))
         spacial->working.rotation = Blend(start, end, elapsed, duration);
 }
@@ -156,13 +161,10 @@ void Scale::ReadProperty(const std::string& key, rapidxml::xml_node<>* property)
 }
 
 void Scale::Update() {
-    elapsed += Orvane::StepTime();
-    if (elapsed > duration) {
+    if (RunOut(elapsed, duration))
         done = true;
-        elapsed = duration;
-    } else {
+    else
         Block();
-    }
     if (Spacial* spacial = Orvane::SpacialOf(ListObject())) {
         spacial->working.scaleX = Blend(startX, endX, elapsed, duration);
         spacial->working.scaleY = Blend(startY, endY, elapsed, duration);
