@@ -202,12 +202,9 @@ TEST_F(ShippedRun, TheLastRoomFadesToBlackAndStartsTheWorldOver) {
     Enter(before);
     Orvane::KeyScript keys;
     std::string error;
-    {
-        std::ifstream in("tests/gameplay/scripts/" + before + ".keys");
-        std::ostringstream text;
-        text << in.rdbuf();
-        ASSERT_TRUE(keys.Parse(text.str(), error)) << error;
-    }
+    ASSERT_TRUE(
+        keys.Parse(OrvaneTest::ReadFile("tests/gameplay/scripts/" + before + ".keys"), error))
+        << error;
     for (int frame = 0; frame < 3000 && Room() == before; ++frame)
         Steps(1, keys);
     ASSERT_EQ(Room(), "End");

@@ -102,10 +102,7 @@ TEST_F(EngineRunTest, AnErrorInTheLoopStopsTheLoaderLogsItAndSavesTheSettings) {
     std::string log;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.root + "/Logging"))
         if (entry.path().filename().string().rfind("ErrorLog.", 0) == 0) {
-            std::ifstream in(entry.path());
-            std::ostringstream text;
-            text << in.rdbuf();
-            log = text.str();
+            log = OrvaneTest::ReadFile(entry.path());
         }
     EXPECT_NE(log.find("the clock stopped"), std::string::npos) << log;
     EXPECT_NE(log.find("FailingTicks::Ticks"), std::string::npos) << log;

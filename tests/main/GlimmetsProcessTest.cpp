@@ -74,10 +74,7 @@ int WaitFor(const Child& c, std::chrono::seconds limit = std::chrono::seconds(30
     return -1;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using OrvaneTest::ReadFile;
 
 TEST(GlimmetsProcess, SigtermEndsTheGameCleanlyAndSavesTheSettings) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "../engine/FileText.h"
+
 namespace Orvane::testing {
 
 class ScratchSettings {
@@ -34,12 +36,7 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }
-    std::string UserFile() const {
-        std::ifstream in(userPath);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string UserFile() const { return OrvaneTest::ReadFile(userPath); }
 
     std::string root, defaultsPath, userPath;
 
