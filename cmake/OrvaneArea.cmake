@@ -2,7 +2,8 @@
 # Sources are globbed, so adding a file needs no edit here. An area that needs more
 # (extra libraries, generated headers) puts it in src/<area>/area.cmake.
 
-function(orvane_add_area area)
+# `below` is the library of the area before this one (empty for the first).
+function(orvane_add_area area below)
     file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${area}/*.cpp)
     list(FILTER _srcs EXCLUDE REGEX ".*/src/main/main\\.cpp$")
     if(NOT _srcs)
@@ -12,12 +13,37 @@ function(orvane_add_area area)
     add_library(${target} STATIC ${_srcs})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_include_directories(${target} SYSTEM PUBLIC ${RAPIDXML_INCLUDE_DIR})
-    target_link_libraries(${target} PUBLIC PkgConfig::SDL PkgConfig::GLEW OpenGL::GL
+    target_link_libraries(${target} PUBLIC ${below} PkgConfig::SDL PkgConfig::GLEW OpenGL::GL
         Threads::Threads)
     target_compile_definitions(${target} PUBLIC
         ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     if(EXISTS ${PROJECT_SOURCE_DIR}/src/${area}/area.cmake)
         include(${PROJECT_SOURCE_DIR}/src/${area}/area.cmake)
+    endif()
+endfunction()
+
+# Built into a test or benchmark program: before main runs, the component kinds of the highest
+# area up to `area` that has any (src/<area>/<Area>Components.h, with Register<Area>Components,
+# which registers those of the areas below too), as the game's start-up registers them all.
+function(orvane_register_components target area)
+    set(_kinds "")
+    foreach(_a IN LISTS ORVANE_AREAS)
+        string(SUBSTRING ${_a} 0 1 _first)
+        string(TOUPPER ${_first} _first)
+        string(SUBSTRING ${_a} 1 -1 _rest)
+        if(EXISTS ${PROJECT_SOURCE_DIR}/src/${_a}/${_first}${_rest}Components.h)
+            set(_kinds ${_first}${_rest})
+            set(_kinds_area ${_a})
+        endif()
+        if(_a STREQUAL area)
+            break()
+        endif()
+    endforeach()
+    if(_kinds)
+        target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/AreaComponents.cpp)
+        target_compile_definitions(${target} PRIVATE
+            ORVANE_AREA_COMPONENTS="${_kinds_area}/${_kinds}Components.h"
+            ORVANE_REGISTER_AREA_COMPONENTS=Register${_kinds}Components)
     endif()
 endfunction()
 
@@ -28,9 +54,11 @@ function(orvane_add_area_tests area)
     endif()
     set(target ${area}_tests)
     add_executable(${target} ${_srcs})
-    target_link_libraries(${target} PRIVATE orvane GTest::gtest GTest::gmock GTest::gtest_main)
+    # Its own area and those below it only: a test that reaches a later area does not link.
+    target_link_libraries(${target} PRIVATE orvane_${area} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE
         ORVANE_TEST_DIR="${PROJECT_SOURCE_DIR}/tests")
+    orvane_register_components(${target} ${area})
     # Tests that open windows share one X display: overlapping windows would spoil each
     # other's read-back pixels, so they take turns.
     set(_lock "")
@@ -52,5 +80,7 @@ function(orvane_add_area_benchmarks area)
         return()
     endif()
     add_executable(${area}_bench ${_srcs})
+    # The benchmarks measure the whole game's code: every area and every component kind.
     target_link_libraries(${area}_bench PRIVATE orvane benchmark::benchmark benchmark::benchmark_main)
+    orvane_register_components(${area}_bench main)
 endfunction()

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "../../tests/main/MainTestSupport.h"
-#include "engine/MessageManager.h"
+#include "core/MessageManager.h"
 #include "gameplay/Flocking.h"
 #include "gameplay/Pathing.h"
 #include "main/Engine.h"

@@ -6,11 +6,11 @@
 #include <random>
 #include <string>
 
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
-#include "engine/XmlFile.h"
+#include "core/EngineState.h"
+#include "core/FrameClock.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
+#include "core/XmlFile.h"
 #include "graphics/Graphics.h"
 #include "visuals/TextureIds.h"
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/FrameClock.h"
-#include "engine/Object.h"
-#include "engine/Spacial.h"
-#include "engine/XmlFile.h"
+#include "core/FrameClock.h"
+#include "core/Object.h"
+#include "core/Spacial.h"
+#include "core/XmlFile.h"
 #include "graphics/Graphics.h"
 #include "visuals/Particles.h"
 

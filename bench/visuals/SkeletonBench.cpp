@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Dostep.h"
-#include "engine/FrameClock.h"
-#include "engine/Object.h"
-#include "engine/Spacial.h"
-#include "engine/XmlFile.h"
+#include "core/Dostep.h"
+#include "core/FrameClock.h"
+#include "core/Object.h"
+#include "core/Spacial.h"
+#include "core/XmlFile.h"
 #include "graphics/Graphics.h"
 #include "visuals/MultipartAnimation.h"
 #include "visuals/TextureIds.h"

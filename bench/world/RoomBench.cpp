@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Dostep.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
+#include "core/Dostep.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
 #include "world/RoomManager.h"
 
 namespace {

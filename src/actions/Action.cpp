@@ -1,8 +1,8 @@
 #include "actions/Action.h"
 
 #include "actions/ActionList.h"
-#include "engine/ObjectManager.h"
-#include "engine/XmlProperties.h"
+#include "core/ObjectManager.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 
 void Action::Read(rapidxml::xml_node<>* element) {

@@ -10,8 +10,8 @@
 
 #include <rapidxml/rapidxml.hpp>
 
-#include "engine/Object.h"
-#include "engine/ObjectLookup.h"
+#include "core/Object.h"
+#include "core/ObjectLookup.h"
 
 namespace Orvane {
 struct Message;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "actions/ActionsComponents.h"
 #include "actions/CameraActions.h"
 #include "actions/MotionActions.h"
 #include "actions/ObjectActions.h"
 #include "actions/RoomActions.h"
 #include "actions/WaitActions.h"
-#include "engine/ComponentFactory.h"
-#include "engine/XmlProperties.h"
+#include "core/XmlProperties.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "actions/Action.h"
-#include "engine/Component.h"
-#include "engine/MessageManager.h"
+#include "core/Component.h"
+#include "core/MessageManager.h"
 
 class ActionList : public Orvane::Component {
 public:

@@ -1,8 +1,8 @@
 #include "actions/CameraActions.h"
 
-#include "engine/Dostep.h"
-#include "engine/FrameClock.h"
-#include "engine/XmlProperties.h"
+#include "core/Dostep.h"
+#include "core/FrameClock.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "visuals/Camera.h"
 #include "visuals/Visual.h"

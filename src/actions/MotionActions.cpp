@@ -1,8 +1,8 @@
 #include "actions/MotionActions.h"
 
-#include "engine/Dostep.h"
-#include "engine/Spacial.h"
-#include "engine/XmlProperties.h"
+#include "core/Dostep.h"
+#include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/Player.h"
 #include "physics/Physical.h"

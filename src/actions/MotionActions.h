@@ -7,7 +7,7 @@
 #include <string>
 
 #include "actions/Action.h"
-#include "engine/VectorMath.h"
+#include "core/VectorMath.h"
 
 // Keys "start", "end" (x, y; room coordinates of the room being loaded), "target",
 // "tweenToTarget", "tweenType", "duration". Blocks until its sequence has ended.

@@ -6,7 +6,7 @@
 #include "actions/ActionList.h"
 #include "audio/MusicPlayer.h"
 #include "audio/SfxManager.h"
-#include "engine/XmlProperties.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "world/RoomManager.h"
 

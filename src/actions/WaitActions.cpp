@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "actions/ActionList.h"
-#include "engine/Dostep.h"
-#include "engine/Input.h"
-#include "engine/MessageManager.h"
-#include "engine/ObjectManager.h"
-#include "engine/XmlProperties.h"
+#include "core/Dostep.h"
+#include "core/Input.h"
+#include "core/MessageManager.h"
+#include "core/ObjectManager.h"
+#include "core/XmlProperties.h"
 #include "gameplay/FlowerOpening.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/Pathing.h"

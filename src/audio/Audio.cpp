@@ -2,12 +2,27 @@
 
 #include <algorithm>
 
-#include "engine/EngineState.h"
-#include "engine/Input.h"
+#include "core/EngineState.h"
+#include "core/Input.h"
 
 namespace Orvane {
 
 Audio* gAudio = nullptr;
+
+const char* const kMusicGroup = "music";
+const char* const kSfxGroup = "sfx";
+
+bool GroupMuted(const std::string& group) {
+    return gAudio && gAudio->GroupMuted(group);
+}
+
+void SetGroupMute(const std::string& group, bool mute) {
+    if (gAudio) gAudio->SetGroupMute(group, mute);
+}
+
+void ToggleGroupMute(const std::string& group) {
+    SetGroupMute(group, !GroupMuted(group));
+}
 
 void Audio::Init(SoundSystem::Output output, bool streamThread) {
     if (!initialised_) {

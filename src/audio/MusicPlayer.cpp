@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "audio/SoundSource.h"
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
-#include "world/RoomManager.h"
+#include "core/EngineState.h"
+#include "core/FrameClock.h"
+#include "core/RoomView.h"
 
 namespace Orvane {
 
@@ -29,7 +29,8 @@ void MusicPlayer::AddTrack(const std::string& file, const std::string& alias, in
         if (!enabled_) return;
         source = &Source();
     }
-    const int generation = gRoomManager ? gRoomManager->loadGeneration.load() : 0;
+    const RoomView* rooms = Rooms::Get();
+    const int generation = rooms ? rooms->LoadGeneration() : 0;
     // Asked for again when known, which keeps the stream alive for the room being loaded.
     const unsigned id = source->Load(file, true, loop);
     std::lock_guard<std::mutex> lock(mutex_);

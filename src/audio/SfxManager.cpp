@@ -2,10 +2,10 @@
 
 #include <iostream>
 
+#include "audio/AudioComponents.h"
 #include "audio/SoundBank.h"
-#include "engine/ComponentFactory.h"
-#include "engine/XmlProperties.h"
-#include "world/RoomManager.h"
+#include "core/RoomView.h"
+#include "core/XmlProperties.h"
 
 namespace Orvane {
 
@@ -67,10 +67,7 @@ std::vector<std::string> SfxManager::GroupNames(const SoundDef& sound) {
 
 std::string SfxManager::GroupName(const SoundDef& sound) {
     if (sound.keys.empty()) return sound.file;
-    const RoomProperties defaults;
-    const std::string& songKey =
-        gRoomManager ? gRoomManager->CurrentRoomProperties().songKey : defaults.songKey;
-    return sound.file + "_" + songKey;
+    return sound.file + "_" + CurrentRoom().songKey;
 }
 
 void SfxManager::Play(const std::string& name) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 namespace Orvane {
 

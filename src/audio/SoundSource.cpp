@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "audio/Audio.h"
-#include "world/RoomManager.h"
 
 namespace Orvane {
 
@@ -40,23 +39,20 @@ SoundHandle DirectSoundSource::Get(unsigned id) {
 
 namespace {
 
-// The room manager's resource store when it runs; straight through the audio system otherwise
-// (tools and tests without rooms).
 class RoomSoundSource : public SoundSource {
 public:
     unsigned Load(const std::string& name, bool stream, bool loop) override {
-        return gRoomManager ? gRoomManager->LoadSound(name, stream, loop)
-                            : direct_.Load(name, stream, loop);
+        return Current().Load(name, stream, loop);
     }
-    SoundHandle Get(unsigned id) override {
-        return gRoomManager ? gRoomManager->GetSound(id) : direct_.Get(id);
-    }
-    bool Exists(const std::string& name) override {
-        return gRoomManager ? IsSoundFile(gRoomManager->Resources().SoundPath(name))
-                            : direct_.Exists(name);
-    }
+    SoundHandle Get(unsigned id) override { return Current().Get(id); }
+    bool Exists(const std::string& name) override { return Current().Exists(name); }
 
 private:
+    SoundSource& Current() {
+        SoundSource* rooms = RoomSoundStore::Get();
+        return rooms ? *rooms : direct_;
+    }
+
     DirectSoundSource direct_;
 };
 

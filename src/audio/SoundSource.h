@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Provided.h"
 #include "platform/audio/Handles.h"
 
 namespace Orvane {
@@ -37,7 +38,11 @@ private:
 // A regular file at that path (a folder is not one).
 bool IsSoundFile(const std::string& path);
 
-// The game's source: the room manager's resource store.
+// The rooms' own store of sounds: the world installs it.
+using RoomSoundStore = Provided<SoundSource>;
+
+// The game's source: the rooms' store while it runs; straight through the audio system
+// otherwise (tools and tests without rooms).
 SoundSource& RoomSounds();
 
 }  // namespace Orvane

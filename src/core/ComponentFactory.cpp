@@ -1,79 +1,81 @@
-#include "engine/ComponentFactory.h"
+#include "core/ComponentFactory.h"
+
+#include <cstdio>
 
 namespace Orvane {
 
-// In the order type names are compared. One row per line: a task that builds a kind puts its
-// maker in place of nullptr.
+// In the order type names are compared, one row per line. The areas above this one fill in the
+// makers of their kinds at start-up.
 // clang-format off
-const ComponentKind kComponentTable[kComponentKindCount] = {
+ComponentKind gComponentTable[kComponentKindCount] = {
     {"Spacial", MakeSpacial},
-    {"Visual", MakeVisual},
-    {"Physical", MakePhysical},
-    {"Controller", MakeController},
-    {"Text", MakeText},
-    {"ActionList", MakeActionList},
-    {"Camera", MakeCamera},
-    {"Glimmet", MakeGlimmet},
-    {"AutoFire", MakeAutoFire},
-    {"Player", MakePlayer},
-    {"GravityForce", MakeGravityForce},
-    {"TempInput", MakeTempInput},
-    {"Attach", MakeAttach},
-    {"Parallax", MakeParallax},
-    {"Animation", MakeAnimation},
-    {"Presenter", MakePresenter},
-    {"AimFire", MakeAimFire},
-    {"ImageAttachList", MakeImageAttachList},
-    {"Attractor", MakeAttractor},
-    {"Attracted", MakeAttracted},
-    {"BlackHole", MakeBlackHole},
-    {"FCompanion", MakeFCompanion},
-    {"Pathing", MakePathing},
-    {"Moving", MakeMoving},
-    {"LightBeam", MakeLightBeam},
-    {"Goal", MakeGoal},
-    {"Menu", MakeMenu},
-    {"Particles", MakeParticles},
-    {"SplashScreen", MakeSplashScreen},
-    {"LitObject", MakeLitObject},
-    {"Hover", MakeHover},
-    {"StartGame", MakeStartGame},
-    {"Flocking", MakeFlocking},
-    {"ResolutionMenu", MakeResolutionMenu},
-    {"TimedFire", MakeTimedFire},
-    {"CompanionBH", MakeCompanionBH},
-    {"TriggerFire", MakeTriggerFire},
-    {"AutoRotate", MakeAutoRotate},
-    {"SingleFire", MakeSingleFire},
-    {"CompanionRace", MakeCompanionRace},
-    {"Activator", MakeActivator},
-    {"CollisionTrigger", MakeCollisionTrigger},
-    {"Wind", MakeWind},
-    {"WindParticles", MakeWindParticles},
-    {"Spawn", MakeSpawn},
-    {"EditorDraw", MakeEditorDraw},
-    {"Checkpoint", MakeCheckpoint},
-    {"SfxManager", MakeSfxManager},
-    {"DampingForce", MakeDampingForce},
-    {"MultipartAnimation", MakeMultipartAnimation},
-    {"HeatmapViewer", MakeHeatmapViewer},
-    {"StartMenu", MakeStartMenu},
-    {"BHKiller", MakeBHKiller},
-    {"CompGate", MakeCompGate},
-    {"FinalePlayer", MakeFinalePlayer},
-    {"Daylight", MakeDaylight},
-    {"BHVictim", MakeBHVictim},
-    {"FloatUp", MakeFloatUp},
-    {"FlowerOpening", MakeFlowerOpening},
-    {"Follow", MakeFollow},
-    {"SkewObjects", MakeSkewObjects},
-    {"RotateImageAttach", MakeRotateImageAttach},
-    {"DumbParallax", MakeDumbParallax},
+    {"Visual", nullptr},
+    {"Physical", nullptr},
+    {"Controller", nullptr},
+    {"Text", nullptr},
+    {"ActionList", nullptr},
+    {"Camera", nullptr},
+    {"Glimmet", nullptr},
+    {"AutoFire", nullptr},
+    {"Player", nullptr},
+    {"GravityForce", nullptr},
+    {"TempInput", nullptr},
+    {"Attach", nullptr},
+    {"Parallax", nullptr},
+    {"Animation", nullptr},
+    {"Presenter", nullptr},
+    {"AimFire", nullptr},
+    {"ImageAttachList", nullptr},
+    {"Attractor", nullptr},
+    {"Attracted", nullptr},
+    {"BlackHole", nullptr},
+    {"FCompanion", nullptr},
+    {"Pathing", nullptr},
+    {"Moving", nullptr},
+    {"LightBeam", nullptr},
+    {"Goal", nullptr},
+    {"Menu", nullptr},
+    {"Particles", nullptr},
+    {"SplashScreen", nullptr},
+    {"LitObject", nullptr},
+    {"Hover", nullptr},
+    {"StartGame", nullptr},
+    {"Flocking", nullptr},
+    {"ResolutionMenu", nullptr},
+    {"TimedFire", nullptr},
+    {"CompanionBH", nullptr},
+    {"TriggerFire", nullptr},
+    {"AutoRotate", nullptr},
+    {"SingleFire", nullptr},
+    {"CompanionRace", nullptr},
+    {"Activator", nullptr},
+    {"CollisionTrigger", nullptr},
+    {"Wind", nullptr},
+    {"WindParticles", nullptr},
+    {"Spawn", nullptr},
+    {"EditorDraw", nullptr},
+    {"Checkpoint", nullptr},
+    {"SfxManager", nullptr},
+    {"DampingForce", nullptr},
+    {"MultipartAnimation", nullptr},
+    {"HeatmapViewer", nullptr},
+    {"StartMenu", nullptr},
+    {"BHKiller", nullptr},
+    {"CompGate", nullptr},
+    {"FinalePlayer", nullptr},
+    {"Daylight", nullptr},
+    {"BHVictim", nullptr},
+    {"FloatUp", nullptr},
+    {"FlowerOpening", nullptr},
+    {"Follow", nullptr},
+    {"SkewObjects", nullptr},
+    {"RotateImageAttach", nullptr},
+    {"DumbParallax", nullptr},
 };
 // clang-format on
 
 const ComponentKind* FindComponentKind(const std::string& type) {
-    for (const ComponentKind& kind : kComponentTable) {
+    for (const ComponentKind& kind : gComponentTable) {
         if (type == kind.type) return &kind;
     }
     return nullptr;
@@ -82,6 +84,17 @@ const ComponentKind* FindComponentKind(const std::string& type) {
 Component* CreateComponent(const std::string& type) {
     const ComponentKind* kind = FindComponentKind(type);
     return kind && kind->make ? kind->make() : nullptr;
+}
+
+void SetComponentMakers(std::initializer_list<ComponentKind> kinds) {
+    for (const ComponentKind& kind : kinds) {
+        ComponentKind* row = const_cast<ComponentKind*>(FindComponentKind(kind.type));
+        if (!row) {
+            std::fprintf(stderr, "component factory: no row for the kind \"%s\"\n", kind.type);
+            continue;
+        }
+        row->make = kind.make;
+    }
 }
 
 }  // namespace Orvane

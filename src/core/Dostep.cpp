@@ -1,11 +1,11 @@
-#include "engine/Dostep.h"
+#include "core/Dostep.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
-#include "engine/Object.h"
+#include "core/EngineState.h"
+#include "core/FrameClock.h"
+#include "core/Object.h"
 
 namespace Orvane {
 

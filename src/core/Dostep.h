@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/VectorMath.h"
+#include "core/VectorMath.h"
 
 namespace Orvane {
 

@@ -1,16 +1,16 @@
-#include "engine/EngineState.h"
+#include "core/EngineState.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
-#include "engine/Error.h"
-#include "engine/TextFile.h"
-#include "engine/XmlFile.h"
-#include "engine/XmlProperties.h"
-#include "engine/XmlWriter.h"
+#include "core/Error.h"
+#include "core/RoomView.h"
+#include "core/TextFile.h"
+#include "core/XmlFile.h"
+#include "core/XmlProperties.h"
+#include "core/XmlWriter.h"
 #include "platform/DocumentsFolder.h"
-#include "world/RoomManager.h"
 
 namespace fs = std::filesystem;
 
@@ -229,10 +229,10 @@ void EngineState::SaveSettings() {
 }
 
 void EngineState::SaveProgress() {
-    if (gRoomManager) {
-        int room = gRoomManager->currentRoom;
+    if (const RoomView* rooms = Rooms::Get()) {
+        int room = rooms->CurrentRoomIndex();
         if (room >= kFirstContinueRoom && room <= kLastContinueRoom && room != kNoContinueRoom) {
-            continueFrom = gRoomManager->CurrentRoomName();
+            continueFrom = rooms->CurrentRoomName();
         }
         if (room > unlocked) unlocked = room;
     }

@@ -1,4 +1,4 @@
-#include "engine/FrameClock.h"
+#include "core/FrameClock.h"
 
 #include <SDL/SDL.h>
 

@@ -1,6 +1,6 @@
-#include "engine/Gamepad.h"
+#include "core/Gamepad.h"
 
-#include "engine/Input.h"
+#include "core/Input.h"
 
 namespace Orvane {
 

@@ -1,12 +1,11 @@
-#include "engine/Input.h"
+#include "core/Input.h"
 
 #include <SDL/SDL.h>
 
 #include <cstring>
 
-#include "editor/Editor.h"
-#include "engine/EngineState.h"
-#include "logging/Logger.h"
+#include "core/EditorLink.h"
+#include "core/EngineState.h"
 
 namespace Orvane {
 
@@ -29,7 +28,9 @@ int KeyCode(const SDL_keysym& keysym) {
 }
 
 bool EditorConsumes(const SDL_Event& e) {
-    return gEngine && gEngine->editorOpen && gEditor && gEditor->OfferEvent(e);
+    if (!gEngine || !gEngine->editorOpen) return false;
+    EditorLink* editor = EditorHook::Get();
+    return editor && editor->OfferEvent(e);
 }
 
 SDL_Event KeyEvent(int key, bool down) {
@@ -170,7 +171,8 @@ void Input::Poll() {
     bool activeKey = false;
     for (int k = 0; k < kKeyCount && !activeKey; ++k)
         activeKey = held[k] && k != kCapsLock;
-    if (activeKey && gLogger) gLogger->NoteActivity();
+    if (!activeKey) return;
+    if (ActivityListener* listener = ActivityHook::Get()) listener->NoteActivity();
 }
 
 void Input::HandleEvent(const SDL_Event& e) {

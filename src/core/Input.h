@@ -10,8 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Commands.h"
-#include "engine/Gamepad.h"
+#include "core/Commands.h"
+#include "core/Gamepad.h"
+#include "core/Provided.h"
 #include "platform/pad/PadSource.h"
 
 namespace Orvane {
@@ -57,6 +58,16 @@ public:
     void Focus(uint8_t stateBits, bool gain);
     void Quit();
 };
+
+// Told after every poll that finds a key held (the caps lock aside): the logger's idle clock
+// installs itself.
+class ActivityListener {
+public:
+    virtual ~ActivityListener() = default;
+    virtual void NoteActivity() = 0;
+};
+
+using ActivityHook = Provided<ActivityListener>;
 
 class Input {
 public:

@@ -1,11 +1,11 @@
-#include "engine/MessageManager.h"
+#include "core/MessageManager.h"
 
 #include <algorithm>
 
-#include "engine/Component.h"
-#include "engine/EngineState.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
+#include "core/Component.h"
+#include "core/EngineState.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
 
 namespace Orvane {
 

@@ -1,6 +1,6 @@
-#include "engine/Object.h"
+#include "core/Object.h"
 
-#include "engine/MessageManager.h"
+#include "core/MessageManager.h"
 
 namespace Orvane {
 

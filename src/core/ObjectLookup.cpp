@@ -1,9 +1,9 @@
-#include "engine/ObjectLookup.h"
+#include "core/ObjectLookup.h"
 
 #include <cstdio>
 
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
 
 namespace Orvane {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Object.h"
+#include "core/Object.h"
 
 class Spacial;
 

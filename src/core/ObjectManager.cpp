@@ -1,16 +1,16 @@
-#include "engine/ObjectManager.h"
+#include "core/ObjectManager.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/ComponentFactory.h"
-#include "engine/EngineState.h"
-#include "engine/MessageManager.h"
-#include "engine/TextFile.h"
-#include "engine/XmlFile.h"
-#include "engine/XmlProperties.h"
-#include "graphics/Graphics.h"
-#include "world/RoomManager.h"
+#include "core/ComponentFactory.h"
+#include "core/EngineState.h"
+#include "core/MessageManager.h"
+#include "core/RenderView.h"
+#include "core/RoomView.h"
+#include "core/TextFile.h"
+#include "core/XmlFile.h"
+#include "core/XmlProperties.h"
 
 namespace Orvane {
 
@@ -73,14 +73,17 @@ void ObjectManager::Update() {
 void ObjectManager::Draw() {
     for (size_t i = 0; i < live.size(); ++i)
         live[i]->Draw();
-    if (!gEngine || !gEngine->editorOpen || !gGraphics || !gRoomManager) return;
-    const RoomProperties& room = gRoomManager->CurrentRoomProperties();
+    if (!gEngine || !gEngine->editorOpen) return;
+    RenderView* renderer = Renderer::Get();
+    const RoomView* rooms = Rooms::Get();
+    if (!renderer || !rooms) return;
+    const RoomProperties& room = rooms->CurrentRoomProperties();
     float x = room.originX, y = room.originY;
     float w = room.boundRight, h = room.boundBottom;
-    gGraphics->DrawLine(x, y, x + w, y, 1, 1, 1);
-    gGraphics->DrawLine(x + w, y, x + w, y + h, 1, 1, 1);
-    gGraphics->DrawLine(x + w, y + h, x, y + h, 1, 1, 1);
-    gGraphics->DrawLine(x, y + h, x, y, 1, 1, 1);
+    renderer->DrawLine(x, y, x + w, y, 1, 1, 1);
+    renderer->DrawLine(x + w, y, x + w, y + h, 1, 1, 1);
+    renderer->DrawLine(x + w, y + h, x, y + h, 1, 1, 1);
+    renderer->DrawLine(x, y + h, x, y, 1, 1, 1);
 }
 
 std::vector<std::unique_ptr<Object>> ObjectManager::TakeFlagged() {

@@ -9,7 +9,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
-#include "engine/Object.h"
+#include "core/Object.h"
 
 namespace Orvane {
 

@@ -1,21 +1,21 @@
-#include "engine/Spacial.h"
+#include "core/Spacial.h"
 
 #include <SDL_keysym.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "editor/Editor.h"
-#include "engine/ComponentFactory.h"
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
-#include "engine/Input.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/VectorMath.h"
-#include "engine/XmlProperties.h"
-#include "graphics/Graphics.h"
-#include "world/RoomManager.h"
+#include "core/ComponentFactory.h"
+#include "core/EditorLink.h"
+#include "core/EngineState.h"
+#include "core/FrameClock.h"
+#include "core/Input.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/RenderView.h"
+#include "core/RoomView.h"
+#include "core/VectorMath.h"
+#include "core/XmlProperties.h"
 
 using Orvane::FirstElement;
 using Orvane::NextElement;
@@ -28,16 +28,6 @@ Component* MakeSpacial() {
 
 namespace {
 
-const Orvane::RoomProperties& LoadingRoom() {
-    static const Orvane::RoomProperties none;
-    return Orvane::gRoomManager ? Orvane::gRoomManager->loadingRoomProperties : none;
-}
-
-const Orvane::RoomProperties& CurrentRoom() {
-    static const Orvane::RoomProperties none;
-    return Orvane::gRoomManager ? Orvane::gRoomManager->CurrentRoomProperties() : none;
-}
-
 void Post(Spacial* spacial, Orvane::MessageType type, Orvane::Object* target) {
     if (Orvane::gMessageManager) Orvane::gMessageManager->Post(spacial, type, "", target);
 }
@@ -45,7 +35,7 @@ void Post(Spacial* spacial, Orvane::MessageType type, Orvane::Object* target) {
 }  // namespace
 
 void Spacial::Reset() {
-    const Orvane::RoomProperties& room = LoadingRoom();
+    const Orvane::RoomProperties& room = Orvane::LoadingRoom();
     committed = SpacialTransform{};
     committed.x = room.originX;
     committed.y = room.originY;
@@ -59,7 +49,7 @@ void Spacial::Reset() {
 }
 
 void Spacial::Read(rapidxml::xml_node<>* element) {
-    const Orvane::RoomProperties& room = LoadingRoom();
+    const Orvane::RoomProperties& room = Orvane::LoadingRoom();
     auto both = [this](float SpacialTransform::*field, float value) {
         committed.*field = value;
         working.*field = value;
@@ -97,7 +87,7 @@ void Spacial::Start() {
     if (global) {
         // Undo the room origin Read added. The committed copy follows, so the first bounds
         // test sees where the object really is.
-        const Orvane::RoomProperties& room = CurrentRoom();
+        const Orvane::RoomProperties& room = Orvane::CurrentRoom();
         working.x -= room.originX;
         working.y -= room.originY;
         committed.x -= room.originX;
@@ -121,7 +111,7 @@ void Spacial::Update() {
 }
 
 bool Spacial::IsOutsideRoom() const {
-    const Orvane::RoomProperties& room = CurrentRoom();
+    const Orvane::RoomProperties& room = Orvane::CurrentRoom();
     const SpacialTransform& t = committed;
     return t.x - t.w + t.offsetX < room.originX ||
            room.originX + room.boundRight < t.x + t.offsetX ||
@@ -158,7 +148,8 @@ void Spacial::HandleEditorPicks() {
     if (!Orvane::gInput) return;
     Orvane::InputEvent event;
     while (Orvane::gInput->NextEvent(event)) {
-        if (PickedBy(event) && Orvane::gEditor && owner) Orvane::gEditor->SelectObject(owner->name);
+        if (!PickedBy(event) || !owner) continue;
+        if (Orvane::EditorLink* editor = Orvane::EditorHook::Get()) editor->PickObject(owner->name);
     }
 }
 
@@ -167,8 +158,10 @@ void Spacial::DrawHighlight() {
     highlightPhase -= dt;
     if (!std::isfinite(highlightPhase)) highlightPhase = 0;
     highlightPhase -= std::floor(highlightPhase);  // into [0, 1)
-    if (!Orvane::gGraphics || !Orvane::gEditor) return;
+    Orvane::RenderView* renderer = Orvane::Renderer::Get();
+    const Orvane::EditorLink* editor = Orvane::EditorHook::Get();
+    if (!renderer || !editor) return;
     float phase = highlightPhase;
-    Orvane::gGraphics->DrawLine(committed.x, committed.y, Orvane::gEditor->cameraX,
-                                Orvane::gEditor->cameraY, phase, phase, phase);
+    renderer->DrawLine(committed.x, committed.y, editor->CameraX(), editor->CameraY(), phase, phase,
+                       phase);
 }

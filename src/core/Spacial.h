@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Input.h"
+#include "core/Component.h"
+#include "core/Input.h"
 
 struct SpacialTransform {
     float x = 0, y = 0, z = 0;

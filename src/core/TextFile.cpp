@@ -1,4 +1,4 @@
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 
 #include <fcntl.h>
 #include <signal.h>

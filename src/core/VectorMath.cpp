@@ -1,12 +1,12 @@
-#include "engine/VectorMath.h"
+#include "core/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/EngineState.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
-#include "graphics/Graphics.h"
+#include "core/EngineState.h"
+#include "core/ObjectManager.h"
+#include "core/RenderView.h"
+#include "core/Spacial.h"
 
 namespace Orvane {
 
@@ -95,8 +95,9 @@ bool CircleOverlapsBox(float cx, float cy, float r, float bx, float by, float bw
 }
 
 Point ScreenToWorld(float screenX, float screenY) {
+    const RenderView* renderer = Renderer::Get();
     Object* camera =
-        gGraphics && gObjectManager ? gObjectManager->FindById(gGraphics->activeCamera) : nullptr;
+        renderer && gObjectManager ? gObjectManager->FindById(renderer->ActiveCamera()) : nullptr;
     Spacial* spacial = camera ? camera->GetComponentAs<Spacial>("Spacial") : nullptr;
     if (!spacial || !gEngine) return {screenX, screenY, 0};
     const SpacialTransform& t = spacial->committed;

@@ -1,4 +1,4 @@
-#include "engine/Window.h"
+#include "core/Window.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
@@ -6,12 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "audio/Audio.h"
-#include "engine/EngineState.h"
-#include "engine/Error.h"
-#include "engine/FrameClock.h"
-#include "graphics/Graphics.h"
-#include "world/RoomManager.h"
+#include "core/EngineState.h"
+#include "core/Error.h"
+#include "core/FrameClock.h"
 
 namespace Orvane {
 
@@ -160,7 +157,7 @@ bool Window::SetMode(const VideoSize& size) {
 void Window::ApplyPendingMode() {
     if (!changeRequested) return;
     if (gFrameClock) gFrameClock->PauseTimer(SDL_GetTicks());
-    if (gAudio) gAudio->PauseAll();
+    if (beforeModeChange) beforeModeChange();
 
     const VideoSize before = FromSettings();
     const VideoSize wanted =
@@ -176,10 +173,8 @@ void Window::ApplyPendingMode() {
         std::fprintf(stderr, "glimmets: kept the video mode %ux%u\n", before.width, before.height);
     }
     requestedFullscreen = fullscreen;
-    // The GL context was made anew: rebuild its state and upload every texture again.
-    if (gGraphics) gGraphics->Init();
-    if (gRoomManager) gRoomManager->ReloadTextures();
-    if (gAudio) gAudio->ResumeAll();
+    // The GL context was made anew: its owners rebuild their state.
+    if (afterModeChange) afterModeChange();
     if (gFrameClock) gFrameClock->ResumeTimer(SDL_GetTicks());
 }
 

@@ -2,6 +2,7 @@
 // The OpenGL window and its video mode. A change is requested by writing the request fields
 // (commands, menus) and applied once per frame, between object drawing and rendering.
 
+#include <functional>
 #include <string>
 
 struct SDL_Surface;
@@ -43,6 +44,11 @@ public:
     unsigned pendingWidth = 0;
     unsigned pendingHeight = 0;
     std::string iconPath = "Data/Icon.bmp";
+    // Around a mode change, which drops the GL context: what plays stops before it, and what
+    // lives in the context (the renderer's state, the textures) is made again after it. The
+    // start-up that makes those systems sets these.
+    std::function<void()> beforeModeChange;
+    std::function<void()> afterModeChange;
 
     // Starts SDL, sets the icon and caption and opens the window in the settings' mode.
     // Throws Orvane::Error when SDL's video or the mode cannot be had.

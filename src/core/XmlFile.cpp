@@ -1,10 +1,10 @@
-#include "engine/XmlFile.h"
+#include "core/XmlFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <sstream>
 
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 
 namespace Orvane {
 

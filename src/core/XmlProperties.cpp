@@ -1,4 +1,4 @@
-#include "engine/XmlProperties.h"
+#include "core/XmlProperties.h"
 
 #include <cctype>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "engine/XmlWriter.h"
+#include "core/XmlWriter.h"
 
 #include <cstdio>
 #include <sstream>

@@ -6,7 +6,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 
 namespace Orvane {
 

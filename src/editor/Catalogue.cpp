@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/TextFile.h"
-#include "engine/XmlProperties.h"
+#include "core/TextFile.h"
+#include "core/XmlProperties.h"
 
 namespace Orvane {
 

@@ -5,18 +5,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/Commands.h"
+#include "core/EngineState.h"
+#include "core/FrameClock.h"
+#include "core/Input.h"
+#include "core/Object.h"
+#include "core/ObjectLookup.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
+#include "core/TextFile.h"
+#include "core/XmlProperties.h"
+#include "core/XmlWriter.h"
 #include "editor/EditorMouse.h"
-#include "engine/Commands.h"
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/ObjectLookup.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
-#include "engine/TextFile.h"
-#include "engine/XmlProperties.h"
-#include "engine/XmlWriter.h"
 #include "graphics/Graphics.h"
 #include "world/RoomManager.h"
 
@@ -75,7 +75,9 @@ XmlNode* NewProperty(XmlDocument& document, const char* key) {
 
 }  // namespace
 
-Editor::Editor() = default;
+Editor::Editor() {
+    EditorHook::Install([]() -> EditorLink* { return gEditor; });
+}
 
 Editor::~Editor() {
     ui_.Terminate();

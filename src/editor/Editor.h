@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EditorLink.h"
 #include "editor/Catalogue.h"
 #include "editor/EditorPanel.h"
 #include "editor/EditorXml.h"
@@ -25,10 +26,10 @@ namespace Orvane {
 
 struct InputEvent;
 
-class Editor {
+class Editor : public EditorLink {
 public:
     Editor();
-    ~Editor();
+    ~Editor() override;
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
 
@@ -61,12 +62,15 @@ public:
     // panels' queued actions and the mouse.
     void Update();
     // Offers an input event to the panels; true when they take it.
-    bool OfferEvent(const SDL_Event& event);
+    bool OfferEvent(const SDL_Event& event) override;
     // The panels, drawn over the frame.
-    void Draw();
+    void Draw() override;
     // Selects the object of that name (a q-click on it, or a reselect after a reload). The
     // camera is selected only when forced; an object behind the selected one is not taken.
     void SelectObject(const std::string& name, bool force = false);
+    void PickObject(const std::string& name) override { SelectObject(name); }
+    float CameraX() const override { return cameraX; }
+    float CameraY() const override { return cameraY; }
 
     bool IsOpen() const;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Spacial.h"
+#include "core/Spacial.h"
 
 namespace Orvane {
 

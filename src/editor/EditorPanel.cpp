@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/XmlProperties.h"
 #include "editor/Editor.h"
-#include "engine/XmlProperties.h"
 
 namespace Orvane {
 

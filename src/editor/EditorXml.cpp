@@ -3,7 +3,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "engine/XmlProperties.h"
+#include "core/XmlProperties.h"
 
 namespace Orvane {
 

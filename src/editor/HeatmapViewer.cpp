@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Object.h"
-#include "engine/Spacial.h"
-#include "engine/XmlProperties.h"
+#include "core/Object.h"
+#include "core/Spacial.h"
+#include "core/XmlProperties.h"
+#include "editor/EditorComponents.h"
 #include "logging/Logger.h"
 #include "visuals/TextureIds.h"
 #include "world/RoomManager.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
+#include "core/Component.h"
 #include "visuals/Sprite.h"
 
 class Spacial;

@@ -1,11 +1,11 @@
 #include "gameplay/Activator.h"
 
-#include "engine/ComponentFactory.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/Spacial.h"
-#include "engine/VectorMath.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/Spacial.h"
+#include "core/VectorMath.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/GameplayComponents.h"
 #include "physics/PropertyWalk.h"
 
 using Orvane::MessageType;

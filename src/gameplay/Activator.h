@@ -4,8 +4,8 @@
 // object off again (Deactivate) unless `reset` is false. Attractors, images, particles and
 // checkpoints on an object with an Activator start switched off and wait for Activate.
 
-#include "engine/Component.h"
-#include "engine/MessageManager.h"
+#include "core/Component.h"
+#include "core/MessageManager.h"
 
 class Spacial;
 

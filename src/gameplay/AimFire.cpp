@@ -3,11 +3,11 @@
 #include <cmath>
 #include <map>
 
-#include "engine/ComponentFactory.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/VectorMath.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/VectorMath.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/GameplayComponents.h"
 #include "gameplay/Glimmet.h"
 #include "gameplay/TempInput.h"
 #include "physics/PropertyWalk.h"

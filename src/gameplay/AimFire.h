@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 class ImageAttach;
 class ImageAttachList;

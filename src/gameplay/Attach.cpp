@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/ComponentFactory.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/GameplayComponents.h"
 #include "physics/PropertyWalk.h"
 #include "world/RoomManager.h"
 

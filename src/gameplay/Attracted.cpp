@@ -1,9 +1,9 @@
 #include "gameplay/Attracted.h"
 
-#include "engine/ComponentFactory.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/GameplayComponents.h"
 #include "physics/PropertyWalk.h"
 
 using Orvane::MessageType;

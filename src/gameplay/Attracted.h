@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 class Attracted : public Orvane::Component {
 public:

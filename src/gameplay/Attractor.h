@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/Component.h"
-#include "engine/VectorMath.h"
+#include "core/Component.h"
+#include "core/VectorMath.h"
 
 class Spacial;
 namespace Orvane {

@@ -1,11 +1,11 @@
 #include "gameplay/AutoRotate.h"
 
-#include "engine/ComponentFactory.h"
-#include "engine/Dostep.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/Spacial.h"
+#include "core/Dostep.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/Spacial.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/GameplayComponents.h"
 #include "physics/PropertyWalk.h"
 
 using Orvane::MessageType;

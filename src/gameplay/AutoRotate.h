@@ -4,7 +4,7 @@
 // default it turns only while a carrier is attached; half a second after the release it snaps
 // back to the starting angle, and a death restores the starting state at once.
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 class Spacial;
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/ComponentFactory.h"
-#include "engine/MessageManager.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
+#include "core/MessageManager.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/GameplayComponents.h"
 #include "physics/Physical.h"
 #include "physics/PropertyWalk.h"
 #include "visuals/ImageAttachList.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 namespace Orvane {
 class SfxManager;

@@ -2,13 +2,13 @@
 
 #include <sstream>
 
-#include "engine/ComponentFactory.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
 #include "gameplay/CompanionLinks.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/GameplayComponents.h"
 #include "gameplay/Player.h"
 #include "physics/PropertyWalk.h"
 #include "visuals/Particles.h"

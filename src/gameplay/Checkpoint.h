@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 class Particles;
 class Emittor;

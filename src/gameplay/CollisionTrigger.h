@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 class CollisionTrigger : public Orvane::Component {
 public:

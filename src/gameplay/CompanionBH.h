@@ -5,7 +5,7 @@
 // delay after each (re)spawn; its "body" emitter shows while it flies. Left behind
 // (Deactivate), it stays put after deaths, the music fades out and the room's killer grows.
 
-#include "engine/Component.h"
+#include "core/Component.h"
 #include "gameplay/CompanionLinks.h"
 
 class Spacial;

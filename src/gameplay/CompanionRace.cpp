@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Dostep.h"
-#include "engine/MessageManager.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
+#include "core/Dostep.h"
+#include "core/MessageManager.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
 #include "gameplay/Attractor.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/GameplayComponents.h"
 #include "gameplay/Hover.h"
 #include "gameplay/Pathing.h"
 #include "physics/Physical.h"

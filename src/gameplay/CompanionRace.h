@@ -7,8 +7,8 @@
 // to the path's first point to run the path again. A death restarts the path at the race node
 // the last checkpoint gave.
 
-#include "engine/Component.h"
-#include "engine/VectorMath.h"
+#include "core/Component.h"
+#include "core/VectorMath.h"
 #include "gameplay/CompanionLinks.h"
 
 class Attractor;

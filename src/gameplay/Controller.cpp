@@ -2,13 +2,13 @@
 
 #include <SDL/SDL_keysym.h>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Dostep.h"
-#include "engine/EngineState.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/Spacial.h"
+#include "core/Dostep.h"
+#include "core/EngineState.h"
+#include "core/Input.h"
+#include "core/Object.h"
+#include "core/Spacial.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/GameplayComponents.h"
 #include "graphics/Graphics.h"
 #include "physics/Physical.h"
 #include "physics/PropertyWalk.h"

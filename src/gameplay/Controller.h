@@ -3,7 +3,7 @@
 // on, Return again stops it; while thrown the keys or the stick steer it; in debug mode q, r
 // and e ask for the previous, the same or the next room.
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 namespace Orvane {
 class Physical;

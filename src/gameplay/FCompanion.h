@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/VectorMath.h"
+#include "core/Component.h"
+#include "core/VectorMath.h"
 
 class Spacial;
 

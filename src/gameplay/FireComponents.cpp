@@ -1,9 +1,9 @@
 #include "gameplay/FireComponents.h"
 
-#include "engine/ComponentFactory.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/GameplayComponents.h"
 #include "gameplay/Glimmet.h"
 
 using Orvane::MessageType;

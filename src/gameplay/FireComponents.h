@@ -2,7 +2,7 @@
 // The simple fire components: each throws what the object's Glimmet holds along the object's
 // rotation, set off by a different event.
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 class Glimmet;
 

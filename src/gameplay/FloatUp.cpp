@@ -1,7 +1,7 @@
 #include "gameplay/FloatUp.h"
 
-#include "engine/ComponentFactory.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/GameplayComponents.h"
 #include "physics/Physical.h"
 #include "physics/PropertyWalk.h"
 

@@ -4,7 +4,7 @@
 // it when it rises too fast, and in the band between 0.8 and 1 times the speed its velocity is
 // pinned to straight up at the speed. Rising is a negative y velocity.
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 namespace Orvane {
 class Physical;

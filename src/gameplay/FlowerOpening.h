@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/VectorMath.h"
+#include "core/Component.h"
+#include "core/VectorMath.h"
 
 class ImageAttach;
 class Spacial;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/GameplayComponents.h"
 #include "physics/PropertyWalk.h"
 
 void Follow::Reset() {

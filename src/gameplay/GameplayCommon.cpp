@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
-#include "engine/Dostep.h"
-#include "engine/Input.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
-#include "engine/VectorMath.h"
+#include "core/Dostep.h"
+#include "core/Input.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
+#include "core/VectorMath.h"
 
 namespace Orvane {
 

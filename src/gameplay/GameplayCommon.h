@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectLookup.h"
+#include "core/Component.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectLookup.h"
 
 namespace Orvane {
 

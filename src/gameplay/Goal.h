@@ -3,7 +3,7 @@
 // "body" particles fade out and advances to the next room, or from the last room back to the
 // first. Starting a goal (its room has become current) saves the player's progress.
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 class Particles;
 class Emittor;

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Dostep.h"
-#include "engine/Spacial.h"
+#include "core/Dostep.h"
+#include "core/Spacial.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/GameplayComponents.h"
 #include "physics/PropertyWalk.h"
 
 void Hover::Reset() {

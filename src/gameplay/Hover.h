@@ -3,8 +3,8 @@
 // random points within `strength` of the centre, each leg lasting `speed` seconds give or take
 // one. Moving switches it off; the racing companion switches it off and on and recentres it.
 
-#include "engine/Component.h"
-#include "engine/VectorMath.h"
+#include "core/Component.h"
+#include "core/VectorMath.h"
 
 class Spacial;
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Dostep.h"
-#include "engine/FrameClock.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/Spacial.h"
+#include "core/Dostep.h"
+#include "core/FrameClock.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/Spacial.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/GameplayComponents.h"
 #include "gameplay/Hover.h"
 #include "physics/PropertyWalk.h"
 #include "world/RoomManager.h"

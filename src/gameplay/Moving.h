@@ -8,8 +8,8 @@
 // the checkpoint. The velocity of the last step is what a Glimmet on the object adds to a
 // throw.
 
-#include "engine/Component.h"
-#include "engine/VectorMath.h"
+#include "core/Component.h"
+#include "core/VectorMath.h"
 
 class Spacial;
 namespace Orvane {

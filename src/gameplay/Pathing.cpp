@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Dostep.h"
-#include "engine/EngineState.h"
-#include "engine/Input.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
+#include "core/Dostep.h"
+#include "core/EngineState.h"
+#include "core/Input.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/GameplayComponents.h"
 #include "graphics/Graphics.h"
 #include "physics/PropertyWalk.h"
 #include "world/RoomManager.h"

@@ -10,8 +10,8 @@
 #include <deque>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/VectorMath.h"
+#include "core/Component.h"
+#include "core/VectorMath.h"
 
 // A point of a path; x and y include the origin of the room it was read in.
 struct PathPoint {

@@ -4,7 +4,7 @@
 // Leaving the room kills it; every Respawn puts it back at its respawn point, where it hangs
 // without gravity for the start delay.
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 class Spacial;
 class Particles;

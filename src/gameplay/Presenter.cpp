@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Dostep.h"
-#include "engine/Input.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
+#include "core/Dostep.h"
+#include "core/Input.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/GameplayComponents.h"
 #include "world/RoomManager.h"
 
 using Orvane::MessageType;

@@ -3,7 +3,7 @@
 // room, Left back one, Up and Down zoom the camera out of and into view (C sets the zoom
 // back), and the own object sits at the centre of the current room.
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 class Presenter : public Orvane::Component {
 public:

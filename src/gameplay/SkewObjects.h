@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 class SkewObjects : public Orvane::Component {
 public:

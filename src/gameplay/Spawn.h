@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/VectorMath.h"
+#include "core/Component.h"
+#include "core/VectorMath.h"
 
 class Spacial;
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Input.h"
+#include "core/Input.h"
+#include "gameplay/GameplayComponents.h"
 
 namespace Orvane {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The movement input the gameplay shares, and the marker that says an object steers by it.
 
-#include "engine/Component.h"
-#include "engine/VectorMath.h"
+#include "core/Component.h"
+#include "core/VectorMath.h"
 
 namespace Orvane {
 

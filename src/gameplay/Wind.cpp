@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "audio/SfxManager.h"
-#include "engine/ComponentFactory.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
 #include "gameplay/GameplayCommon.h"
+#include "gameplay/GameplayComponents.h"
 #include "gameplay/SkewObjects.h"
 #include "physics/PropertyWalk.h"
 

@@ -3,7 +3,7 @@
 // while the wind blows (message 11): particles fly the wind's way at `windVelocity` and
 // `windRate`; calm gives the emitter back its own ranges.
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 class Spacial;
 class Particles;

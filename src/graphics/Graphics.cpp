@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <iostream>
 
-#include "editor/Editor.h"
-#include "engine/EngineState.h"
-#include "engine/Error.h"
-#include "engine/FrameClock.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
+#include "core/EditorLink.h"
+#include "core/EngineState.h"
+#include "core/Error.h"
+#include "core/FrameClock.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
 
 namespace Orvane {
 
@@ -41,6 +41,10 @@ bool DrawCommandBefore(const DrawCommand* a, const DrawCommand* b) {
 }
 
 namespace Orvane {
+
+Graphics::Graphics() {
+    Renderer::Install([]() -> RenderView* { return gGraphics; });
+}
 
 Graphics::~Graphics() {
     if (gGraphics == this) gGraphics = nullptr;
@@ -201,7 +205,9 @@ void Graphics::DrawFrame() {
     batch_.ForgetProgram(0);
     batch_.ForgetTextures();
     DrawBarsAndFade();
-    if (gEngine && gEngine->editorOpen && gEditor) gEditor->Draw();
+    if (gEngine && gEngine->editorOpen) {
+        if (EditorLink* editor = EditorHook::Get()) editor->Draw();
+    }
 }
 
 const Spacial* Graphics::CameraSpacial() const {

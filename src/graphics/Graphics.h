@@ -11,18 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "core/RenderView.h"
 #include "graphics/CommandBatch.h"
 #include "graphics/DrawCommand.h"
 #include "graphics/DrawOrder.h"
 #include "graphics/Letterbox.h"
 #include "graphics/Shaders.h"
+#include "graphics/TextureUploads.h"
 
 struct SDL_Surface;
 class Spacial;
 
 namespace Orvane {
 
-class Graphics {
+class Graphics : public RenderView {
 public:
     std::vector<DrawCommand*> queue;  // filled during the draw phase, emptied after each frame
     bool debugDraw = false;
@@ -64,7 +66,9 @@ public:
     void DeleteTexture(unsigned name);
 
     // Queues a line owned by the renderer (gone when the queue is emptied).
-    void DrawLine(float x1, float y1, float x2, float y2, float red, float green, float blue);
+    void DrawLine(float x1, float y1, float x2, float y2, float red, float green,
+                  float blue) override;
+    int ActiveCamera() const override { return activeCamera.load(); }
     // As DrawLine, only while debug drawing is on.
     void DrawDebugLine(float x1, float y1, float x2, float y2, float red, float green, float blue);
     // Debug lines along a quadratic Bezier curve; returns the number of segments.
@@ -81,10 +85,11 @@ public:
     bool BuildScreenTarget(int targetWidth, int targetHeight);
     bool ScreenTargetReady() const { return framebufferReady_; }
 
-    Graphics() = default;
+    // Installs gGraphics as the renderer that the areas below see.
+    Graphics();
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
-    ~Graphics();
+    ~Graphics() override;
 
 private:
     void ReleaseGLObjects();

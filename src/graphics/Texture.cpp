@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "graphics/Graphics.h"
-#include "world/RoomManager.h"
 
 namespace Orvane {
 
@@ -111,11 +110,12 @@ void Graphics::DeleteTexture(unsigned name) {
 }
 
 void Graphics::UploadPendingTexture() {
-    if (!gRoomManager) return;
+    TextureUploadQueue* uploads = TextureUploads::Get();
+    if (!uploads) return;
     SDL_Surface* surface = nullptr;
     bool is3D = false;
-    if (!gRoomManager->PeekUpload(surface, is3D)) return;
-    gRoomManager->CompleteUpload(CreateTexture(surface, is3D));
+    if (!uploads->PeekUpload(surface, is3D)) return;
+    uploads->CompleteUpload(CreateTexture(surface, is3D));
 }
 
 }  // namespace Orvane

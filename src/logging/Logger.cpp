@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "engine/EngineState.h"
-#include "engine/Error.h"
-#include "engine/FrameClock.h"
+#include "core/EngineState.h"
+#include "core/Error.h"
+#include "core/FrameClock.h"
 #include "logging/Digest.h"
 #include "logging/EventSender.h"
 #include "logging/HttpTransfer.h"
@@ -44,7 +44,9 @@ void MoveTime(unsigned& from, unsigned& to, unsigned amount) {
 
 }  // namespace
 
-Logger::Logger() : ticks(SteadyTicks) {}
+Logger::Logger() : ticks(SteadyTicks) {
+    ActivityHook::Install([]() -> ActivityListener* { return gLogger; });
+}
 
 Logger::~Logger() {
     if (gLogger == this) gLogger = nullptr;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Input.h"
 #include "logging/AnalyticsConfig.h"
 #include "logging/DesignEvent.h"
 #include "logging/Heatmap.h"
@@ -25,10 +26,10 @@ class Error;
 class EventSender;
 class HttpTransfer;
 
-class Logger {
+class Logger : public ActivityListener {
 public:
     Logger();
-    ~Logger();
+    ~Logger() override;
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
 
@@ -64,7 +65,7 @@ public:
     void Tick();
     void Finish();
     void EnterRoom(const std::string& name);
-    void NoteActivity();
+    void NoteActivity() override;
     void SetPaused(bool paused);
 
     // The open room record; none when logging is off or no room was entered.

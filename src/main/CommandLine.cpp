@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
-#include "engine/TextFile.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
+#include "core/TextFile.h"
 #include "main/Engine.h"
 #include "main/Headless.h"
 #include "world/RoomManager.h"

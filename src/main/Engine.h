@@ -6,14 +6,14 @@
 #include "audio/Audio.h"
 #include "audio/MusicPlayer.h"
 #include "audio/SoundBank.h"
+#include "core/Dostep.h"
+#include "core/EngineState.h"
+#include "core/FrameClock.h"
+#include "core/Input.h"
+#include "core/MessageManager.h"
+#include "core/ObjectManager.h"
+#include "core/Window.h"
 #include "editor/Editor.h"
-#include "engine/Dostep.h"
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
-#include "engine/Input.h"
-#include "engine/MessageManager.h"
-#include "engine/ObjectManager.h"
-#include "engine/Window.h"
 #include "graphics/Graphics.h"
 #include "logging/Logger.h"
 #include "physics/Physics.h"
@@ -23,6 +23,7 @@ namespace Orvane {
 
 class Engine : public EngineState {
 public:
+    // Registers every area's component kinds and wires the systems together.
     explicit Engine(const std::string& defaultSettingsPath);
 
     struct RunOptions {
@@ -59,6 +60,7 @@ public:
     Logger logger;
 
 private:
+    void WireModeChanges();
     void StartUp(const RunOptions& options);
     void ShutDown();
     void EndWithError(const std::string& message, const std::string& caller,

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <exception>
 
-#include "engine/Error.h"
-#include "engine/TextFile.h"
+#include "core/Error.h"
+#include "core/TextFile.h"
 #include "main/Engine.h"
 #include "main/EngineServices.h"
 

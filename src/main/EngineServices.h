@@ -2,7 +2,7 @@
 // The frame loop's work carried out by the engine's subsystems through their global
 // pointers; a subsystem that is not running is skipped.
 
-#include "engine/MainLoop.h"
+#include "main/MainLoop.h"
 
 namespace Orvane {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "engine/Error.h"
+#include "core/Error.h"
 #include "main/Engine.h"
 
 namespace Orvane {

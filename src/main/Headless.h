@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/FrameClock.h"
-#include "engine/Input.h"
-#include "engine/MainLoop.h"
+#include "core/FrameClock.h"
+#include "core/Input.h"
 #include "main/EngineServices.h"
+#include "main/MainLoop.h"
 #include "platform/audio/SoundSystem.h"
 #include "platform/pad/PadSource.h"
 #include "world/ResourceStore.h"

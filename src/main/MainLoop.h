@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
-#include "engine/Input.h"
+#include "core/EngineState.h"
+#include "core/FrameClock.h"
+#include "core/Input.h"
 
 namespace Orvane {
 
@@ -101,12 +101,5 @@ private:
     int savedPreloadAhead_ = 1;
     int savedKeepBehind_ = 1;
 };
-
-// Set from a signal handler: the loop ends at the end of the current frame.
-void RequestLoopStop();
-bool LoopStopRequested();
-void ClearLoopStop();
-// SIGTERM and SIGINT call RequestLoopStop.
-void InstallStopSignals();
 
 }  // namespace Orvane

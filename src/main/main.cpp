@@ -1,9 +1,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/MainLoop.h"
+#include "core/StopSignal.h"
 #include "main/CommandLine.h"
 #include "main/Engine.h"
+#include "main/MainLoop.h"
 
 int main(int argc, char** argv) {
     // First of all: a signal before this ends the process before it has touched anything.

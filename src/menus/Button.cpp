@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/Spacial.h"
-#include "engine/XmlProperties.h"
+#include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "graphics/Graphics.h"
 #include "menus/MenuCommands.h"
 #include "visuals/Camera.h"

@@ -8,8 +8,8 @@
 
 #include <rapidxml/rapidxml.hpp>
 
-#include "engine/Commands.h"
-#include "engine/Object.h"
+#include "core/Commands.h"
+#include "core/Object.h"
 #include "graphics/DrawCommand.h"
 
 class Button : public Orvane::Object {

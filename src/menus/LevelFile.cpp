@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/XmlFile.h"
-#include "engine/XmlProperties.h"
+#include "core/XmlFile.h"
+#include "core/XmlProperties.h"
 
 namespace Orvane {
 

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Dostep.h"
-#include "engine/MessageManager.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
-#include "engine/XmlProperties.h"
+#include "core/Dostep.h"
+#include "core/MessageManager.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "graphics/Graphics.h"
 #include "logging/Logger.h"
 #include "menus/MenuCommands.h"
 #include "menus/MenuInput.h"
 #include "menus/MenuStack.h"
+#include "menus/MenusComponents.h"
 #include "visuals/Camera.h"
 #include "visuals/TextureIds.h"
 #include "visuals/Visual.h"

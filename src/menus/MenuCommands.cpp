@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/ObjectManager.h"
-#include "engine/XmlProperties.h"
+#include "core/ObjectManager.h"
+#include "core/XmlProperties.h"
 #include "menus/Menu.h"
 #include "menus/ResolutionMenu.h"
 

@@ -7,7 +7,8 @@
 
 #include <rapidxml/rapidxml.hpp>
 
-#include "engine/Commands.h"
+#include "core/Commands.h"
+#include "menus/EngineCommands.h"
 
 namespace Orvane {
 

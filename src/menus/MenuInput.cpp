@@ -1,8 +1,8 @@
 #include "menus/MenuInput.h"
 
-#include "engine/EngineState.h"
-#include "engine/Gamepad.h"
-#include "engine/Input.h"
+#include "core/EngineState.h"
+#include "core/Gamepad.h"
+#include "core/Input.h"
 
 namespace Orvane {
 

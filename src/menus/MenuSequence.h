@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "engine/Dostep.h"
+#include "core/Dostep.h"
 #include "gameplay/GameplayCommon.h"  // RemoveSequence
 
 namespace Orvane {

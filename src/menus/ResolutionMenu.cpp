@@ -4,16 +4,16 @@
 #include <cfloat>
 #include <cstdio>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Dostep.h"
-#include "engine/MessageManager.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
-#include "engine/Window.h"
-#include "engine/XmlProperties.h"
+#include "core/Dostep.h"
+#include "core/MessageManager.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
+#include "core/Window.h"
+#include "core/XmlProperties.h"
 #include "menus/MenuCommands.h"
 #include "menus/MenuInput.h"
 #include "menus/MenuStack.h"
+#include "menus/MenusComponents.h"
 #include "visuals/Camera.h"
 #include "visuals/Text.h"
 #include "visuals/Visual.h"

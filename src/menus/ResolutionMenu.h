@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Commands.h"
+#include "core/Commands.h"
 #include "menus/Menu.h"
 
 struct ResolutionEntry {

@@ -1,13 +1,13 @@
 #include "menus/SplashScreen.h"
 
-#include "engine/ComponentFactory.h"
-#include "engine/Input.h"
-#include "engine/MessageManager.h"
-#include "engine/ObjectManager.h"
-#include "engine/XmlProperties.h"
+#include "core/Input.h"
+#include "core/MessageManager.h"
+#include "core/ObjectManager.h"
+#include "core/XmlProperties.h"
 #include "graphics/Graphics.h"
 #include "menus/MenuInput.h"
 #include "menus/MenuSequence.h"
+#include "menus/MenusComponents.h"
 #include "menus/StartGame.h"
 #include "visuals/Visual.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 class Visual;
 

@@ -4,13 +4,13 @@
 
 #include "audio/MusicPlayer.h"
 #include "audio/SfxManager.h"
-#include "engine/ComponentFactory.h"
-#include "engine/EngineState.h"
-#include "engine/MessageManager.h"
-#include "engine/ObjectLookup.h"
-#include "engine/ObjectManager.h"
+#include "core/EngineState.h"
+#include "core/MessageManager.h"
+#include "core/ObjectLookup.h"
+#include "core/ObjectManager.h"
 #include "menus/MenuInput.h"
 #include "menus/MenuSequence.h"
+#include "menus/MenusComponents.h"
 #include "visuals/Visual.h"
 #include "world/RoomManager.h"
 

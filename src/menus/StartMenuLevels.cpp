@@ -1,11 +1,11 @@
 // The level select of the start menu: the levels reached so far, a highlight that slides onto
 // the chosen entry and full-view previews that cross-fade as the selection moves.
 
-#include "engine/EngineState.h"
-#include "engine/MessageManager.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
-#include "engine/TextFile.h"
+#include "core/EngineState.h"
+#include "core/MessageManager.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
+#include "core/TextFile.h"
 #include "graphics/Graphics.h"
 #include "menus/LevelFile.h"
 #include "menus/MenuInput.h"

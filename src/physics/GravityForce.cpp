@@ -2,10 +2,10 @@
 
 #include <iostream>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Object.h"
-#include "engine/XmlProperties.h"
+#include "core/Object.h"
+#include "core/XmlProperties.h"
 #include "physics/Physical.h"
+#include "physics/PhysicsComponents.h"
 #include "physics/PropertyWalk.h"
 
 namespace Orvane {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 namespace Orvane {
 

@@ -1,7 +1,7 @@
 #include "physics/Overlap.h"
 
-#include "engine/Spacial.h"
-#include "engine/VectorMath.h"
+#include "core/Spacial.h"
+#include "core/VectorMath.h"
 #include "physics/Physical.h"
 
 namespace Orvane {

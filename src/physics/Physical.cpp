@@ -6,13 +6,13 @@
 #include <cstring>
 #include <iostream>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Object.h"
-#include "engine/Spacial.h"
-#include "engine/VectorMath.h"
-#include "engine/XmlProperties.h"
+#include "core/Object.h"
+#include "core/Spacial.h"
+#include "core/VectorMath.h"
+#include "core/XmlProperties.h"
 #include "graphics/Graphics.h"
 #include "physics/Physics.h"
+#include "physics/PhysicsComponents.h"
 #include "physics/PropertyWalk.h"
 
 namespace Orvane {

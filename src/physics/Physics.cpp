@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
+#include "core/EngineState.h"
+#include "core/FrameClock.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
 #include "physics/Physical.h"
 
 namespace Orvane {

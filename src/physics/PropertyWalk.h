@@ -4,7 +4,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
-#include "engine/XmlProperties.h"
+#include "core/XmlProperties.h"
 
 namespace Orvane {
 

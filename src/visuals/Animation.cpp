@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Dostep.h"
-#include "engine/Object.h"
-#include "engine/ObjectLookup.h"
-#include "engine/XmlProperties.h"
+#include "core/Dostep.h"
+#include "core/Object.h"
+#include "core/ObjectLookup.h"
+#include "core/XmlProperties.h"
 #include "visuals/TextureIds.h"
 #include "visuals/Visual.h"
+#include "visuals/VisualsComponents.h"
 
 namespace {
 

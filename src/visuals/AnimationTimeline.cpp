@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "engine/Dostep.h"
-#include "engine/Object.h"
-#include "engine/Spacial.h"
+#include "core/Dostep.h"
+#include "core/Object.h"
+#include "core/Spacial.h"
 #include "visuals/MultipartAnimation.h"
 #include "visuals/Sprite.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Spacial.h"
+#include "core/Spacial.h"
 
 BoneTransform BoneWorldTransformIn(const Bone& bone, const SpacialTransform& object) {
     // The chain from the bone up to its root (linking never makes a loop of parents), on the

@@ -3,19 +3,20 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Dostep.h"
-#include "engine/EngineState.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectLookup.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
-#include "engine/XmlProperties.h"
+#include "core/Dostep.h"
+#include "core/EngineState.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectLookup.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "graphics/Graphics.h"
 #include "physics/PropertyWalk.h"
+#include "visuals/VisualsComponents.h"
 #include "world/RoomManager.h"
 
+using Orvane::CurrentRoom;
 using Orvane::Point;
 using Orvane::RoomProperties;
 
@@ -28,11 +29,6 @@ constexpr float kCatchUpReach = 0.6f;
 Camera::RespawnPointHook& RespawnHook() {
     static Camera::RespawnPointHook hook;
     return hook;
-}
-
-const RoomProperties& CurrentRoom() {
-    static const RoomProperties none;
-    return Orvane::gRoomManager ? Orvane::gRoomManager->CurrentRoomProperties() : none;
 }
 
 // Moves a view edge back inside [0, extent] (edges measured from the room origin): the step

@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/VectorMath.h"
+#include "core/Component.h"
+#include "core/VectorMath.h"
 #include "world/RoomRecord.h"
 
 class Spacial;

@@ -5,19 +5,19 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Dostep.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectLookup.h"
-#include "engine/Spacial.h"
-#include "engine/VectorMath.h"
-#include "engine/XmlProperties.h"
+#include "core/Dostep.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectLookup.h"
+#include "core/Spacial.h"
+#include "core/VectorMath.h"
+#include "core/XmlProperties.h"
 #include "graphics/Graphics.h"
 #include "physics/PropertyWalk.h"
 #include "visuals/ImageAttachList.h"
 #include "visuals/Particles.h"
 #include "visuals/TextureIds.h"
+#include "visuals/VisualsComponents.h"
 
 using Orvane::NameOf;
 

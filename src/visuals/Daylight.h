@@ -18,7 +18,7 @@
 #include <deque>
 #include <string>
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 class Spacial;
 class ImageAttachList;

@@ -1,9 +1,9 @@
 #include "visuals/EditorDraw.h"
 
-#include "engine/ComponentFactory.h"
-#include "engine/EngineState.h"
-#include "engine/Object.h"
+#include "core/EngineState.h"
+#include "core/Object.h"
 #include "visuals/Visual.h"
+#include "visuals/VisualsComponents.h"
 
 void EditorDraw::Start() {
     Visual* visual = owner ? owner->GetComponentAs<Visual>("Visual") : nullptr;

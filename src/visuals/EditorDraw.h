@@ -1,7 +1,7 @@
 #pragma once
 // Marks an object whose Visual shows only while the level editor is open (guides, markers).
 
-#include "engine/Component.h"
+#include "core/Component.h"
 
 class EditorDraw : public Orvane::Component {
 public:

@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Dostep.h"
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectLookup.h"
-#include "engine/Spacial.h"
+#include "core/Dostep.h"
+#include "core/EngineState.h"
+#include "core/FrameClock.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectLookup.h"
+#include "core/Spacial.h"
 #include "visuals/PropertyLoop.h"
+#include "visuals/VisualsComponents.h"
 
 namespace {
 

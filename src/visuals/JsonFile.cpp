@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 
 namespace Orvane {
 

@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "engine/ComponentFactory.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectLookup.h"
-#include "engine/Spacial.h"
-#include "engine/XmlProperties.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectLookup.h"
+#include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "physics/PropertyWalk.h"
 #include "visuals/Visual.h"
+#include "visuals/VisualsComponents.h"
 
 using Orvane::Point;
 

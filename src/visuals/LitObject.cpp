@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Object.h"
-#include "engine/ObjectLookup.h"
-#include "engine/Spacial.h"
-#include "engine/XmlProperties.h"
+#include "core/Object.h"
+#include "core/ObjectLookup.h"
+#include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "physics/PropertyWalk.h"
 #include "visuals/Visual.h"
+#include "visuals/VisualsComponents.h"
 
 using Orvane::NameOf;
 

@@ -4,17 +4,17 @@
 #include <cstring>
 #include <set>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Dostep.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/Spacial.h"
-#include "engine/TextFile.h"
-#include "engine/XmlProperties.h"
+#include "core/Dostep.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/Spacial.h"
+#include "core/TextFile.h"
+#include "core/XmlProperties.h"
 #include "visuals/AnimationFile.h"
 #include "visuals/ImageAttachList.h"
 #include "visuals/SkeletonFile.h"
 #include "visuals/TextureIds.h"
+#include "visuals/VisualsComponents.h"
 
 namespace {
 

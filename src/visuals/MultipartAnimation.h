@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
+#include "core/Component.h"
 #include "visuals/BonePose.h"
 #include "visuals/SkeletonData.h"
 

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <mutex>
 
-#include "engine/ComponentFactory.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectLookup.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
-#include "engine/XmlProperties.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectLookup.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "physics/PropertyWalk.h"
 #include "visuals/Visual.h"
+#include "visuals/VisualsComponents.h"
 
 using Orvane::NameOf;
 

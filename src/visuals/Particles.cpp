@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Dostep.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectLookup.h"
-#include "engine/Spacial.h"
-#include "engine/VectorMath.h"
+#include "core/Dostep.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectLookup.h"
+#include "core/Spacial.h"
+#include "core/VectorMath.h"
 #include "graphics/Graphics.h"
 #include "visuals/PropertyLoop.h"
 #include "visuals/TextureIds.h"
+#include "visuals/VisualsComponents.h"
 
 namespace {
 

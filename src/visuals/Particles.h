@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Component.h"
+#include "core/Component.h"
 #include "graphics/DrawCommand.h"
 
 class Spacial;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Spacial.h"
-#include "engine/XmlProperties.h"
+#include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "graphics/Graphics.h"
 #include "visuals/PropertyLoop.h"
 #include "visuals/TextureIds.h"

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Object.h"
-#include "engine/Spacial.h"
-#include "engine/XmlProperties.h"
+#include "core/Object.h"
+#include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "graphics/Graphics.h"
 #include "visuals/TextureIds.h"
 #include "visuals/Visual.h"
+#include "visuals/VisualsComponents.h"
 
 namespace {
 

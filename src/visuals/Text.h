@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/Component.h"
+#include "core/Component.h"
 #include "graphics/DrawCommand.h"
 
 class Spacial;

@@ -1,6 +1,6 @@
 #include "visuals/TextureIds.h"
 
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "world/RoomManager.h"
 
 namespace Orvane {

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "engine/ComponentFactory.h"
-#include "engine/EngineState.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectLookup.h"
-#include "engine/Spacial.h"
+#include "core/EngineState.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectLookup.h"
+#include "core/Spacial.h"
+#include "visuals/VisualsComponents.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The image of an object: one sprite placed by the object's Spacial.
 
-#include "engine/Component.h"
+#include "core/Component.h"
 #include "visuals/Sprite.h"
 
 class Visual : public Orvane::Component {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 
 namespace Orvane {
 

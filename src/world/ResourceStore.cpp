@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "audio/Audio.h"
-#include "engine/EngineState.h"
+#include "core/EngineState.h"
 #include "graphics/Graphics.h"
 #include "world/Image.h"
 #include "world/WakeSignal.h"

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "audio/SoundSource.h"
 #include "platform/audio/Handles.h"
 
 struct SDL_Surface;
@@ -135,6 +136,20 @@ private:
     SDL_Surface* uploadSurface_ = nullptr;
     unsigned uploadTextureId_ = 0;
     bool uploadIs3D_ = false;
+};
+
+// The store's sounds as the audio layer asks for them.
+class StoreSounds : public SoundSource {
+public:
+    explicit StoreSounds(ResourceStore& store) : store_(store) {}
+    unsigned Load(const std::string& name, bool stream, bool loop) override {
+        return store_.LoadSound(name, stream, loop);
+    }
+    SoundHandle Get(unsigned id) override { return store_.GetSound(id); }
+    bool Exists(const std::string& name) override { return IsSoundFile(store_.SoundPath(name)); }
+
+private:
+    ResourceStore& store_;
 };
 
 }  // namespace Orvane

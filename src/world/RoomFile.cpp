@@ -4,8 +4,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "engine/XmlFile.h"
-#include "engine/XmlProperties.h"
+#include "core/XmlFile.h"
+#include "core/XmlProperties.h"
 #include "world/WorldFile.h"
 
 namespace Orvane {

@@ -7,13 +7,13 @@
 
 #include "audio/Audio.h"
 #include "audio/MusicPlayer.h"
-#include "engine/Dostep.h"
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
-#include "engine/MainLoop.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
+#include "core/Dostep.h"
+#include "core/EngineState.h"
+#include "core/FrameClock.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
+#include "core/StopSignal.h"
 #include "graphics/Graphics.h"
 #include "logging/Logger.h"
 #include "world/RoomFile.h"
@@ -23,7 +23,14 @@ namespace Orvane {
 
 RoomManager* gRoomManager = nullptr;
 
-RoomManager::RoomManager() : store_(loadGeneration, loader_.abort, loader_.wake) {}
+RoomManager::RoomManager() : store_(loadGeneration, loader_.abort, loader_.wake) {
+    // The areas below the world reach the rooms, their textures and their sounds through
+    // gRoomManager.
+    Rooms::Install([]() -> RoomView* { return gRoomManager; });
+    TextureUploads::Install([]() -> TextureUploadQueue* { return gRoomManager; });
+    RoomSoundStore::Install(
+        []() -> SoundSource* { return gRoomManager ? &gRoomManager->Sounds() : nullptr; });
+}
 
 RoomManager::~RoomManager() {
     // Normally Shutdown has run; a manager dropped without it must still not leave its thread.
@@ -385,6 +392,17 @@ bool RoomManager::IsDuplicate(const Object& object) {
             if (same(*live)) return true;
     }
     return false;
+}
+
+bool RequestRoomJump(int target) {
+    if (!gRoomManager) return false;
+    if (target < 0 || target >= static_cast<int>(gRoomManager->rooms.size())) return false;
+    gRoomManager->jumpRequest = target;
+    return true;
+}
+
+int CurrentRoomIndex() {
+    return gRoomManager ? gRoomManager->currentRoom : -1;
 }
 
 }  // namespace Orvane

@@ -11,6 +11,9 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "audio/SoundSource.h"
+#include "core/RoomView.h"
+#include "graphics/TextureUploads.h"
 #include "platform/audio/Handles.h"
 #include "world/ResourceStore.h"
 #include "world/RoomLoader.h"
@@ -22,7 +25,7 @@ namespace Orvane {
 
 class Object;
 
-class RoomManager {
+class RoomManager : public RoomView, public TextureUploadQueue {
 public:
     std::vector<RoomRecord> rooms;  // written on the main thread only
     int currentRoom = 0;
@@ -38,22 +41,25 @@ public:
     int objectIdCounter = 0;  // last object id given out by the loader
 
     RoomManager();
-    ~RoomManager();
+    ~RoomManager() override;
     RoomManager(const RoomManager&) = delete;
     RoomManager& operator=(const RoomManager&) = delete;
 
-    std::string CurrentRoomName() const { return RoomName(currentRoom); }
+    std::string CurrentRoomName() const override { return RoomName(currentRoom); }
     std::string RoomName(int index) const {
         return index >= 0 && index < static_cast<int>(rooms.size()) ? rooms[index].name
                                                                     : std::string();
     }
     // Properties of the current room (defaults when no room is entered).
-    const RoomProperties& CurrentRoomProperties() const {
+    const RoomProperties& CurrentRoomProperties() const override {
         static const RoomProperties none;
         return currentRoom >= 0 && currentRoom < static_cast<int>(rooms.size())
                    ? rooms[currentRoom].properties
                    : none;
     }
+    const RoomProperties& LoadingRoomProperties() const override { return loadingRoomProperties; }
+    int CurrentRoomIndex() const override { return currentRoom; }
+    int LoadGeneration() const override { return loadGeneration.load(); }
     // The room after the current one; none in the last room.
     const RoomProperties* NextRoomProperties() const;
 
@@ -90,8 +96,10 @@ public:
     unsigned GetGLTexture(unsigned id) { return store_.GetGLTexture(id); }
     SoundHandle GetSound(unsigned id) { return store_.GetSound(id); }
     // Main thread: the image waiting for its upload, if any, and the end of its upload.
-    bool PeekUpload(SDL_Surface*& surface, bool& is3D) { return store_.PeekUpload(surface, is3D); }
-    void CompleteUpload(unsigned glName) { store_.CompleteUpload(glName); }
+    bool PeekUpload(SDL_Surface*& surface, bool& is3D) override {
+        return store_.PeekUpload(surface, is3D);
+    }
+    void CompleteUpload(unsigned glName) override { store_.CompleteUpload(glName); }
     // Re-creates every texture after a video-mode change (same ids, new GL names).
     void ReloadTextures();
     // Releases the textures and sounds of generations up to g.
@@ -103,6 +111,8 @@ public:
     void SetObjectReader(ObjectReader reader) { objectReader_ = std::move(reader); }
 
     ResourceStore& Resources() { return store_; }
+    // The store's sounds, as the sound bank and the music player load them.
+    SoundSource& Sounds() { return sounds_; }
     RoomLoader& Loader() { return loader_; }
     size_t StagedCount();
     // Loads one room file as room `index` into staged objects (loader thread; public for tests).
@@ -126,6 +136,7 @@ private:
 
     RoomLoader loader_;
     ResourceStore store_;
+    StoreSounds sounds_{store_};
     ObjectReader objectReader_;
 
     std::mutex stagedMutex_;
@@ -141,5 +152,11 @@ private:
 };
 
 extern RoomManager* gRoomManager;
+
+// Shared by the room commands, the debug keys and the editor.
+// Sets the room manager's jump request when 0 <= target < room count; false otherwise.
+bool RequestRoomJump(int target);
+// The current room index, or -1 without a room manager.
+int CurrentRoomIndex();
 
 }  // namespace Orvane

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <map>
 
-#include "engine/XmlFile.h"
-#include "engine/XmlProperties.h"
+#include "core/XmlFile.h"
+#include "core/XmlProperties.h"
 #include "world/RoomFile.h"
 
 namespace Orvane {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "world/RoomRecord.h"
 
 namespace Orvane {

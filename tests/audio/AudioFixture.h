@@ -11,7 +11,7 @@
 
 #include "audio/Audio.h"
 #include "audio/SoundSource.h"
-#include "engine/EngineState.h"
+#include "core/EngineState.h"
 #include "platform/audio/SoundFile.h"
 
 namespace Orvane {

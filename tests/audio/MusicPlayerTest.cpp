@@ -1,9 +1,9 @@
 #include <thread>
 
+#include "../core/FakeRooms.h"
 #include "AudioFixture.h"
 #include "audio/MusicPlayer.h"
-#include "engine/FrameClock.h"
-#include "world/RoomManager.h"
+#include "core/FrameClock.h"
 
 namespace Orvane {
 namespace {
@@ -14,14 +14,12 @@ class MusicPlayerTest : public AudioFixture {
 protected:
     void SetUp() override {
         AudioFixture::SetUp();
-        gRoomManager = &rooms;
         player.SetSource(&source);
         player.SetOn(true);
         WriteConstant("a.wav", 0.5f, 2 * kRate);
         WriteConstant("b.wav", 0.25f, 2 * kRate);
     }
     void TearDown() override {
-        gRoomManager = nullptr;
         gFrameClock = nullptr;
         AudioFixture::TearDown();
     }
@@ -47,14 +45,14 @@ protected:
         return {};
     }
 
-    RoomManager rooms;
+    OrvaneTest::FakeRooms rooms;
     MusicPlayer player;
 };
 
 TEST_F(MusicPlayerTest, AddsEachFileOnceAndStampsTheLoadGeneration) {
-    rooms.loadGeneration = 2;
+    rooms.generation = 2;
     player.AddTrack("a.wav", "main", 1, 1, 0, true);
-    rooms.loadGeneration = 3;
+    rooms.generation = 3;
     player.AddTrack("a.wav", "other", 5, 5, 0, true);
     const std::vector<MusicTrack> tracks = player.Tracks();
     ASSERT_EQ(tracks.size(), 1u);
@@ -150,9 +148,9 @@ TEST_F(MusicPlayerTest, FadedOutAliasIsNoLongerAudible) {
 }
 
 TEST_F(MusicPlayerTest, UnloadingStopsAndRemovesOldGenerations) {
-    rooms.loadGeneration = 1;
+    rooms.generation = 1;
     player.AddTrack("a.wav", "old", -1, 1, 0, true);
-    rooms.loadGeneration = 2;
+    rooms.generation = 2;
     player.AddTrack("b.wav", "new", -1, 2, 0, true);
     player.FadeTo("old", 1.0f, 100.0f);
     Steps(1);
@@ -165,14 +163,14 @@ TEST_F(MusicPlayerTest, UnloadingStopsAndRemovesOldGenerations) {
 }
 
 TEST_F(MusicPlayerTest, ReListingAPlayingTrackKeepsItPlaying) {
-    rooms.loadGeneration = 1;
+    rooms.generation = 1;
     player.AddTrack("a.wav", "main", -1, -1, 0, true);
     player.FadeTo("main", 1.0f, 100.0f);
     Steps(1);
     EndFrame();
     Pump(4096);
     const ChannelHandle channel = Track("main").channel.channel;
-    rooms.loadGeneration = 2;
+    rooms.generation = 2;
     player.AddTrack("a.wav", "main", -1, -1, 0, true);
     player.UnloadTracks(1);
     Steps(1);
@@ -217,7 +215,7 @@ TEST_F(MusicPlayerTest, AddingWhileUpdatingIsSafe) {
     player.AddTrack("a.wav", "main", 1, 1, 0, true);
     std::thread loader([&] {
         for (int i = 0; i < 40; ++i) {
-            rooms.loadGeneration = i;
+            rooms.generation = i;
             player.AddTrack(i % 2 ? "a.wav" : "b.wav", "layer", 1, 2, 0, true);
         }
     });

@@ -2,12 +2,12 @@
 #include <fstream>
 #include <memory>
 
+#include "../core/FakeRooms.h"
 #include "AudioFixture.h"
 #include "audio/SfxManager.h"
 #include "audio/SoundBank.h"
-#include "engine/ComponentFactory.h"
-#include "engine/XmlFile.h"
-#include "world/RoomManager.h"
+#include "core/ComponentFactory.h"
+#include "core/XmlFile.h"
 
 namespace Orvane {
 namespace {
@@ -19,14 +19,10 @@ protected:
         bank.SetSource(&source);
         bank.SetRandom([] { return 0; });
         gSoundBank = &bank;
-        RoomRecord room;
-        room.name = "room";
-        rooms.rooms.push_back(room);
-        gRoomManager = &rooms;
+        rooms.name = "room";
     }
     void TearDown() override {
         gSoundBank = nullptr;
-        gRoomManager = nullptr;
         AudioFixture::TearDown();
     }
     std::unique_ptr<SfxManager> ReadSfx(const std::string& xml) {
@@ -52,7 +48,7 @@ protected:
     }
 
     SoundBank bank;
-    RoomManager rooms;
+    OrvaneTest::FakeRooms rooms;
 };
 
 TEST_F(SfxManagerTest, IsMadeByTheFactory) {
@@ -124,7 +120,7 @@ TEST_F(SfxManagerTest, KeyedSoundsPlayAndStopInTheRoomsKey) {
     WriteConstant("hit_fm_1.wav", 0.5f);
     auto sfx = ReadSfx(R"(<C type="SfxManager"><Sound name="hit"><P key="extension">wav</P>
         <P key="fadeRate">6</P><P key="keys"><K>ebm</K><K>fm</K></P></Sound></C>)");
-    rooms.rooms[0].properties.songKey = "fm";
+    rooms.current.songKey = "fm";
     sfx->Play("hit");
     EndFrame();
     EXPECT_FLOAT_EQ(MixOne(), 0.5f);
@@ -132,7 +128,7 @@ TEST_F(SfxManagerTest, KeyedSoundsPlayAndStopInTheRoomsKey) {
     bank.Tick();
     EXPECT_NEAR(MixOne(), 0.45f, 1e-5);
 
-    rooms.rooms[0].properties.songKey = "d";  // not among the keys: nothing
+    rooms.current.songKey = "d";  // not among the keys: nothing
     sfx->Play("hit");
     EXPECT_EQ(audio.system.PlayingCount(), 1);
 }

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/Dostep.h"
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
-#include "world/RoomManager.h"
+#include "FakeRooms.h"
+#include "core/Dostep.h"
+#include "core/EngineState.h"
+#include "core/FrameClock.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
 
 namespace OrvaneTest {
 
 inline std::string FixturePath(const std::string& name) {
-    return std::string(ORVANE_TEST_DIR) + "/engine/fixtures/" + name;
+    return std::string(ORVANE_TEST_DIR) + "/core/fixtures/" + name;
 }
 
 // Records calls into a shared log as "<label>.<call>"; handlers can be injected.
@@ -66,14 +66,13 @@ private:
     std::vector<std::string>* log_;
 };
 
-// The engine state, frame clock, room manager, object manager, message manager and sequencer,
-// each reachable through its global for the duration of a test.
+// The engine state, frame clock, object manager, message manager and sequencer, each reachable
+// through its global for the duration of a test, and a stand-in for the rooms.
 class EngineCoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Orvane::gEngine = &engine;
         Orvane::gFrameClock = &clock;
-        Orvane::gRoomManager = &rooms;
         Orvane::gObjectManager = &objects;
         Orvane::gMessageManager = &messages;
         Orvane::gSequencer = &sequencer;
@@ -83,7 +82,6 @@ protected:
         messages.Clear();
         Orvane::gEngine = nullptr;
         Orvane::gFrameClock = nullptr;
-        Orvane::gRoomManager = nullptr;
         Orvane::gObjectManager = nullptr;
         Orvane::gMessageManager = nullptr;
         Orvane::gSequencer = nullptr;
@@ -108,20 +106,22 @@ protected:
 
     // A room of the given origin and bounds as the current room and the room being loaded.
     void SetRoom(float originX, float originY, float right, float bottom) {
-        Orvane::RoomRecord room;
-        room.name = "room";
-        room.properties.originX = originX;
-        room.properties.originY = originY;
-        room.properties.boundRight = right;
-        room.properties.boundBottom = bottom;
-        rooms.rooms = {room};
-        rooms.currentRoom = 0;
-        rooms.loadingRoomProperties = room.properties;
+        Orvane::RoomProperties room;
+        room.originX = originX;
+        room.originY = originY;
+        room.boundRight = right;
+        room.boundBottom = bottom;
+        UseRoom("room", room);
+    }
+    virtual void UseRoom(const std::string& name, const Orvane::RoomProperties& room) {
+        fakeRooms.name = name;
+        fakeRooms.index = 0;
+        fakeRooms.current = fakeRooms.loading = room;
     }
 
     Orvane::EngineState engine;
     Orvane::FrameClock clock;
-    Orvane::RoomManager rooms;
+    FakeRooms fakeRooms;
     Orvane::ObjectManager objects;
     Orvane::MessageManager messages;
     Orvane::DostepSequencer sequencer;

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "engine/ComponentFactory.h"
+#include "core/ComponentFactory.h"
 
 TEST(ComponentFactory, TableHoldsTheSixtyThreeNamesInOrder) {
     const char* const expected[] = {
@@ -43,12 +43,12 @@ TEST(ComponentFactory, TableHoldsTheSixtyThreeNamesInOrder) {
     };
     static_assert(sizeof(expected) / sizeof(expected[0]) == Orvane::kComponentKindCount);
     for (int i = 0; i < Orvane::kComponentKindCount; ++i) {
-        EXPECT_STREQ(Orvane::kComponentTable[i].type, expected[i]) << "row " << i + 1;
+        EXPECT_STREQ(Orvane::gComponentTable[i].type, expected[i]) << "row " << i + 1;
     }
 }
 
 TEST(ComponentFactory, EveryBuiltKindIsNamedAsItsRow) {
-    for (const Orvane::ComponentKind& kind : Orvane::kComponentTable) {
+    for (const Orvane::ComponentKind& kind : Orvane::gComponentTable) {
         if (!kind.make) continue;
         std::unique_ptr<Orvane::Component> component(kind.make());
         ASSERT_NE(component, nullptr) << kind.type;
@@ -69,11 +69,11 @@ TEST(ComponentFactory, NamesMatchExactly) {
         EXPECT_EQ(Orvane::CreateComponent(name), nullptr) << name;
     }
     ASSERT_NE(Orvane::FindComponentKind("DumbParallax"), nullptr);
-    EXPECT_EQ(Orvane::FindComponentKind("DumbParallax"), &Orvane::kComponentTable[62]);
+    EXPECT_EQ(Orvane::FindComponentKind("DumbParallax"), &Orvane::gComponentTable[62]);
 }
 
 TEST(ComponentFactory, RowsWithoutAMakerCreateNothing) {
-    for (const Orvane::ComponentKind& kind : Orvane::kComponentTable) {
+    for (const Orvane::ComponentKind& kind : Orvane::gComponentTable) {
         if (kind.make) continue;
         EXPECT_EQ(Orvane::CreateComponent(kind.type), nullptr) << kind.type;
     }

@@ -3,7 +3,7 @@
 #include <numeric>
 #include <vector>
 
-#include "engine/FrameClock.h"
+#include "core/FrameClock.h"
 
 namespace Orvane {
 namespace {

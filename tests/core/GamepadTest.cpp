@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Gamepad.h"
-#include "engine/Input.h"
+#include "core/Gamepad.h"
+#include "core/Input.h"
 
 namespace Orvane {
 namespace {

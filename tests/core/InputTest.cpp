@@ -1,8 +1,8 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
-#include "engine/EngineState.h"
-#include "engine/Input.h"
+#include "core/EngineState.h"
+#include "core/Input.h"
 
 namespace Orvane {
 namespace {

@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
-#include "engine/Spacial.h"
-#include "engine/XmlFile.h"
+#include "core/Spacial.h"
+#include "core/XmlFile.h"
 
 using OrvaneTest::EngineCoreTest;
 using OrvaneTest::FixturePath;

@@ -1,5 +1,5 @@
 #include "EngineTestSupport.h"
-#include "graphics/Graphics.h"
+#include "FakeRenderer.h"
 
 using OrvaneTest::EngineCoreTest;
 using OrvaneTest::Recorder;
@@ -142,16 +142,14 @@ TEST_F(ObjectManagerTest, ListMutexIsFreeBetweenOperations) {
 }
 
 TEST_F(ObjectManagerTest, DrawOutlinesTheRoomOnlyWhileTheEditorIsOpen) {
-    Orvane::Graphics graphics;
-    Orvane::gGraphics = &graphics;
+    OrvaneTest::FakeRenderer graphics;
     SetRoom(100, 50, 800, 400);
     objects.Draw();
-    EXPECT_TRUE(graphics.queue.empty());
+    EXPECT_TRUE(graphics.lines.empty());
     engine.editorOpen = true;
     objects.Draw();
-    ASSERT_EQ(graphics.queue.size(), 4u);
-    EXPECT_EQ(graphics.queue[0]->x, 100);
-    EXPECT_EQ(graphics.queue[0]->y, 50);
-    EXPECT_EQ(graphics.queue[0]->red, 1);
-    Orvane::gGraphics = nullptr;
+    ASSERT_EQ(graphics.lines.size(), 4u);
+    EXPECT_EQ(graphics.lines[0].x1, 100);
+    EXPECT_EQ(graphics.lines[0].y1, 50);
+    EXPECT_EQ(graphics.lines[0].red, 1);
 }

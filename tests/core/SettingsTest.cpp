@@ -9,10 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "FakeRooms.h"
 #include "FileText.h"
-#include "engine/EngineState.h"
+#include "core/EngineState.h"
 #include "platform/DocumentsFolder.h"
-#include "world/RoomManager.h"
 
 namespace fs = std::filesystem;
 
@@ -46,7 +46,6 @@ protected:
             setenv("XDG_DOCUMENTS_DIR", oldDocuments.c_str(), 1);
         else
             unsetenv("XDG_DOCUMENTS_DIR");
-        Orvane::gRoomManager = nullptr;
         fs::remove_all(root);
     }
 
@@ -332,13 +331,7 @@ TEST_F(SettingsTest, SavingRewritesOnlyTheSavedKeys) {
 
 TEST_F(SettingsTest, ProgressFollowsTheRoomRules) {
     WriteSettings(config, Setting("continueFrom", "") + Setting("unlocked", "0"));
-    Orvane::RoomManager rooms;
-    for (int i = 0; i < 50; ++i) {
-        Orvane::RoomRecord record;
-        record.name = "Room" + std::to_string(i);
-        rooms.rooms.push_back(record);
-    }
-    Orvane::gRoomManager = &rooms;
+    OrvaneTest::FakeRooms rooms;
     struct Case {
         int room, unlockedBefore;
         const char* continueAfter;
@@ -352,7 +345,8 @@ TEST_F(SettingsTest, ProgressFollowsTheRoomRules) {
         Orvane::EngineState state(defaults.string());
         state.continueFrom = "keep";
         state.unlocked = c.unlockedBefore;
-        rooms.currentRoom = c.room;
+        rooms.index = c.room;
+        rooms.name = "Room" + std::to_string(c.room);
         state.SaveProgress();
         EXPECT_EQ(state.continueFrom, c.continueAfter) << "room " << c.room;
         EXPECT_EQ(state.unlocked, c.unlockedAfter) << "room " << c.room;

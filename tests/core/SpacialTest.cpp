@@ -1,11 +1,10 @@
 #include <SDL_keysym.h>
 
 #include "EngineTestSupport.h"
-#include "editor/Editor.h"
-#include "engine/Input.h"
-#include "engine/Spacial.h"
-#include "engine/XmlFile.h"
-#include "graphics/Graphics.h"
+#include "FakeRenderer.h"
+#include "core/Input.h"
+#include "core/Spacial.h"
+#include "core/XmlFile.h"
 
 using Orvane::MessageType;
 using OrvaneTest::EngineCoreTest;
@@ -179,9 +178,8 @@ TEST_F(SpacialTest, AudienceHearsEveryStepEvenWhenStill) {
 
 TEST_F(SpacialTest, EditorPicksNeedTheLeftButtonWithQHeldInsideTheBox) {
     Orvane::Input input;
-    Orvane::Graphics graphics;
+    OrvaneTest::FakeRenderer graphics;
     Orvane::gInput = &input;
-    Orvane::gGraphics = &graphics;
     engine.width = 1280;
     engine.height = 720;
     Orvane::Object* camera = AddObject("camera");
@@ -213,7 +211,6 @@ TEST_F(SpacialTest, EditorPicksNeedTheLeftButtonWithQHeldInsideTheBox) {
     input.held[SDLK_q] = 0;
     EXPECT_FALSE(s->PickedBy({0, 1, 1, 640, 360}));
     Orvane::gInput = nullptr;
-    Orvane::gGraphics = nullptr;
 }
 
 TEST_F(SpacialTest, PickBoxFollowsOffsetAndScale) {
@@ -226,25 +223,20 @@ TEST_F(SpacialTest, PickBoxFollowsOffsetAndScale) {
 }
 
 TEST_F(SpacialTest, SelectedSpacialDrawsAGreyLineWhilePaused) {
-    Orvane::Graphics graphics;
-    Orvane::Editor editor;
-    Orvane::gGraphics = &graphics;
-    Orvane::gEditor = &editor;
+    OrvaneTest::FakeRenderer graphics;
+    OrvaneTest::FakeEditor editor;
     Spacial* s = AddSpacial(AddObject("o"));
     s->editorSelected = true;
     s->Draw();
-    EXPECT_TRUE(graphics.queue.empty());  // not paused
+    EXPECT_TRUE(graphics.lines.empty());  // not paused
     engine.paused = true;
     s->Draw();
-    ASSERT_EQ(graphics.queue.size(), 1u);
-    EXPECT_NEAR(graphics.queue[0]->red, 1 - clock.dt, 1e-6);
+    ASSERT_EQ(graphics.lines.size(), 1u);
+    EXPECT_NEAR(graphics.lines[0].red, 1 - clock.dt, 1e-6);
     EXPECT_NEAR(s->highlightPhase, 1 - clock.dt, 1e-6);
-    Orvane::gGraphics = nullptr;
-    Orvane::gEditor = nullptr;
 }
 
 TEST_F(SpacialTest, WorksWithoutAnyGlobals) {
-    Orvane::gRoomManager = nullptr;
     Orvane::gMessageManager = nullptr;
     Orvane::gEngine = nullptr;
     Orvane::Object object;

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "EngineTestSupport.h"
-#include "engine/Spacial.h"
-#include "engine/VectorMath.h"
-#include "graphics/Graphics.h"
+#include "FakeRenderer.h"
+#include "core/Spacial.h"
+#include "core/VectorMath.h"
 
 using Orvane::Point;
 
@@ -146,8 +146,7 @@ TEST(VectorMath, CircleOverlapsBoxByTheNearestPoint) {
 using ScreenToWorldTest = OrvaneTest::EngineCoreTest;
 
 TEST_F(ScreenToWorldTest, GoesThroughTheActiveCamera) {
-    Orvane::Graphics graphics;
-    Orvane::gGraphics = &graphics;
+    OrvaneTest::FakeRenderer graphics;
     engine.width = 1280;
     engine.height = 720;
     Orvane::Object* camera = AddObject("camera");
@@ -165,5 +164,4 @@ TEST_F(ScreenToWorldTest, GoesThroughTheActiveCamera) {
     Point none = Orvane::ScreenToWorld(12, 34);  // without a camera: the pixel itself
     EXPECT_EQ(none.x, 12);
     EXPECT_EQ(none.y, 34);
-    Orvane::gGraphics = nullptr;
 }

@@ -4,13 +4,13 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "WindowDisplayHold.h"
-#include "engine/Commands.h"
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
-#include "engine/Window.h"
-#include "graphics/Graphics.h"
+#include "core/Commands.h"
+#include "core/EngineState.h"
+#include "core/FrameClock.h"
+#include "core/Window.h"
 
 namespace Orvane {
 namespace {
@@ -111,7 +111,7 @@ protected:
         engine.title = "Glimmets window test";
         engine.width = 640;
         engine.height = 480;
-        window.iconPath = std::string(ORVANE_TEST_DIR) + "/engine/no-such-icon.bmp";
+        window.iconPath = std::string(ORVANE_TEST_DIR) + "/core/no-such-icon.bmp";
         window.Init();
     }
     void TearDown() override {
@@ -198,28 +198,22 @@ TEST_F(WindowOnDisplay, AModeThatCannotBeSetKeepsTheOldOne) {
     ExpectGlDraws();
 }
 
-// The renderer's state is rebuilt for the new context and size: at 4:3 the frame has bars
-// above and below, at 16:9 it fills the window.
-TEST_F(WindowOnDisplay, ModeChangeRebuildsTheRendererState) {
-    Graphics graphics;
-    gGraphics = &graphics;
-    graphics.Init();
-    auto pixel = [](int x, int y) {
-        unsigned char p[4] = {};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        return (p[0] << 16) | (p[1] << 8) | p[2];
+// A mode change drops the GL context: the hooks run around it, the one after it in the new
+// context and size.
+TEST_F(WindowOnDisplay, ModeChangeRunsTheHooksAroundIt) {
+    std::vector<std::string> calls;
+    window.beforeModeChange = [&] {
+        calls.push_back("before " + std::to_string(SDL_GetVideoSurface()->w));
     };
-    graphics.DrawFrame();
-    const int inside = pixel(320, 240);
-    EXPECT_NE(pixel(320, 2), inside);  // a bar
+    window.afterModeChange = [&] {
+        calls.push_back("after " + std::to_string(SDL_GetVideoSurface()->w));
+        ExpectGlDraws();
+    };
+    window.ApplyPendingMode();
+    EXPECT_TRUE(calls.empty()) << "no change requested";
     ChangeResolutionCommand(800, 450).Execute();
     window.ApplyPendingMode();
-    EXPECT_EQ(graphics.width, 800);
-    graphics.DrawFrame();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(pixel(400, 225), inside);
-    EXPECT_EQ(pixel(400, 2), inside);  // no bars any more
-    gGraphics = nullptr;
+    EXPECT_EQ(calls, (std::vector<std::string>{"before 640", "after 800"}));
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/XmlFile.h"
-#include "engine/XmlProperties.h"
-#include "engine/XmlWriter.h"
+#include "core/XmlFile.h"
+#include "core/XmlProperties.h"
+#include "core/XmlWriter.h"
 
 using OrvaneTest::FixturePath;
 

@@ -4,8 +4,8 @@
 
 #include "EditorFixture.h"
 #include "FileSizeLimit.h"
+#include "core/XmlProperties.h"
 #include "editor/EditorMouse.h"
-#include "engine/XmlProperties.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <sstream>
 #include <string>
 
-#include "../engine/FileText.h"
+#include "../core/FileText.h"
+#include "core/EngineState.h"
+#include "core/FrameClock.h"
+#include "core/Input.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
 #include "editor/Editor.h"
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
 #include "graphics/Graphics.h"
 #include "platform/pad/PadSource.h"
 #include "world/RoomManager.h"

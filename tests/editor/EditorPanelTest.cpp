@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
-#include "engine/XmlWriter.h"
+#include "core/XmlWriter.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "EditorFixture.h"
+#include "core/ComponentFactory.h"
+#include "core/XmlProperties.h"
+#include "core/XmlWriter.h"
 #include "editor/Catalogue.h"
 #include "editor/EditorXml.h"
-#include "engine/ComponentFactory.h"
-#include "engine/XmlProperties.h"
-#include "engine/XmlWriter.h"
 
 namespace {
 

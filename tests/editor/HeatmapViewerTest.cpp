@@ -2,12 +2,12 @@
 // count, only while the heatmap switch is on.
 #include <gtest/gtest.h>
 
+#include "core/ComponentFactory.h"
+#include "core/EngineState.h"
+#include "core/Object.h"
+#include "core/Spacial.h"
+#include "core/XmlFile.h"
 #include "editor/HeatmapViewer.h"
-#include "engine/ComponentFactory.h"
-#include "engine/EngineState.h"
-#include "engine/Object.h"
-#include "engine/Spacial.h"
-#include "engine/XmlFile.h"
 #include "graphics/Graphics.h"
 #include "logging/Logger.h"
 #include "visuals/TextureIds.h"

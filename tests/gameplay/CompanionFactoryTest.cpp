@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/ComponentFactory.h"
+#include "core/ComponentFactory.h"
 
 namespace gameplay_test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/Component.h"
-#include "engine/ComponentFactory.h"
+#include "core/Component.h"
+#include "core/ComponentFactory.h"
 
 namespace {
 

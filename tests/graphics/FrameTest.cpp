@@ -1,10 +1,10 @@
 // Pixel tests of whole frames: order, letterbox, blending, programs, skew, text and fade.
-#include "../engine/WindowDisplayHold.h"
+#include "../core/WindowDisplayHold.h"
 #include "GLTestWindow.h"
-#include "engine/FrameClock.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
+#include "core/FrameClock.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
 
 // Windows open and close many times in one process: hold the display and the GL driver.
 const auto* const kDisplayHold =

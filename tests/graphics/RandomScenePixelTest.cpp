@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "../engine/WindowDisplayHold.h"
+#include "../core/WindowDisplayHold.h"
 #include "GLTestWindow.h"
 
 const auto* const kRandomSceneDisplayHold =

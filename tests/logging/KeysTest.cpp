@@ -2,7 +2,7 @@
 
 #include "LoggerFixture.h"
 #include "TestHttpServer.h"
-#include "engine/Error.h"
+#include "core/Error.h"
 
 namespace {
 

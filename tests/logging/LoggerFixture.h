@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "../engine/FileText.h"
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
+#include "../core/FileText.h"
+#include "core/EngineState.h"
+#include "core/FrameClock.h"
 #include "logging/Logger.h"
 
 namespace OrvaneTest {

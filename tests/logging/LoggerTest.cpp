@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LoggerFixture.h"
-#include "engine/Error.h"
+#include "core/Error.h"
 #include "logging/Digest.h"
 #include "platform/net/HardwareAddress.h"
 

@@ -7,15 +7,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "../engine/WindowDisplayHold.h"
+#include "../core/WindowDisplayHold.h"
 #include "../logging/LoggerFixture.h"
 #include "../logging/TestHttpServer.h"
 #include "MainTestSupport.h"
-#include "engine/Error.h"
-#include "engine/FrameClock.h"
-#include "engine/Input.h"
-#include "engine/MainLoop.h"
+#include "core/Error.h"
+#include "core/FrameClock.h"
+#include "core/Input.h"
+#include "core/StopSignal.h"
 #include "main/Engine.h"
+#include "main/MainLoop.h"
 
 namespace Orvane::testing {
 namespace {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "../engine/WindowDisplayHold.h"
+#include "../core/WindowDisplayHold.h"
 #include "../logging/TestHttpServer.h"
 #include "MainTestSupport.h"
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "MainTestSupport.h"
-#include "engine/MainLoop.h"
 #include "main/Engine.h"
 #include "main/Headless.h"
+#include "main/MainLoop.h"
 
 namespace Orvane::testing {
 namespace {

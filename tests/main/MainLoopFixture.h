@@ -8,10 +8,11 @@
 #include <map>
 #include <vector>
 
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
-#include "engine/Input.h"
-#include "engine/MainLoop.h"
+#include "core/EngineState.h"
+#include "core/FrameClock.h"
+#include "core/Input.h"
+#include "core/StopSignal.h"
+#include "main/MainLoop.h"
 #include "world/RoomManager.h"
 
 namespace Orvane::testing {

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "../engine/FileText.h"
+#include "../core/FileText.h"
 
 namespace Orvane::testing {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/XmlFile.h"
+#include "core/XmlFile.h"
 
 namespace physics_test {
 

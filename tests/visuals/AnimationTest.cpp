@@ -1,8 +1,8 @@
 // Animation: cells of the sheet, frame advance with the time carried, Play, and the clips that
 // are refused.
 #include "VisualFixture.h"
-#include "engine/FrameClock.h"
-#include "engine/ObjectManager.h"
+#include "core/FrameClock.h"
+#include "core/ObjectManager.h"
 #include "visuals/Animation.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The Camera seen through the renderer: the frame is drawn through the active camera's
 // Spacial, so what lies in the camera's room shows and the room beside it does not.
 #include "../graphics/GLTestWindow.h"
-#include "engine/Dostep.h"
-#include "engine/MessageManager.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
-#include "engine/XmlFile.h"
+#include "core/Dostep.h"
+#include "core/MessageManager.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
+#include "core/XmlFile.h"
 #include "visuals/Camera.h"
 #include "world/RoomManager.h"
 

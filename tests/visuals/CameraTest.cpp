@@ -3,9 +3,9 @@
 #include <cmath>
 #include <thread>
 
-#include "../engine/EngineTestSupport.h"
-#include "engine/Spacial.h"
-#include "engine/XmlFile.h"
+#include "../world/EngineWorldFixture.h"
+#include "core/Spacial.h"
+#include "core/XmlFile.h"
 #include "graphics/Graphics.h"
 #include "visuals/Camera.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-class CameraTest : public OrvaneTest::EngineCoreTest {
+class CameraTest : public OrvaneTest::EngineWorldTest {
 protected:
     Orvane::Graphics graphics;
     Orvane::Object* player = nullptr;
@@ -25,13 +25,13 @@ protected:
     Camera* camera = nullptr;
 
     void SetUp() override {
-        EngineCoreTest::SetUp();
+        EngineWorldTest::SetUp();
         Orvane::gGraphics = &graphics;
         Room(0, 0, 1920, 1080);
     }
     void TearDown() override {
         Camera::SetRespawnPointHook(nullptr);
-        EngineCoreTest::TearDown();
+        EngineWorldTest::TearDown();
         sequencer.Clear();
         Orvane::gGraphics = nullptr;
     }

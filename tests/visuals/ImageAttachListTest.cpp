@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "engine/ComponentFactory.h"
-#include "engine/Dostep.h"
-#include "engine/FrameClock.h"
-#include "engine/ObjectManager.h"
+#include "core/ComponentFactory.h"
+#include "core/Dostep.h"
+#include "core/FrameClock.h"
+#include "core/ObjectManager.h"
 #include "visuals/ImageAttachList.h"
 
 using Orvane::Message;

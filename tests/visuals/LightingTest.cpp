@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "../engine/EngineTestSupport.h"
+#include "../world/EngineWorldFixture.h"
 #include "VisualFixture.h"
-#include "engine/Spacial.h"
-#include "engine/XmlFile.h"
+#include "core/Spacial.h"
+#include "core/XmlFile.h"
 #include "graphics/Graphics.h"
 #include "visuals/Daylight.h"
 #include "visuals/ImageAttachList.h"
@@ -34,19 +34,19 @@ public:
     unsigned GLName(unsigned id) override { return glBase + id; }
 };
 
-class LightingTest : public OrvaneTest::EngineCoreTest {
+class LightingTest : public OrvaneTest::EngineWorldTest {
 protected:
     Orvane::Graphics graphics;
     Textures textures;
 
     void SetUp() override {
-        EngineCoreTest::SetUp();
+        EngineWorldTest::SetUp();
         SetRoom(0, 0, 20000, 20000);
         Orvane::gGraphics = &graphics;
         Orvane::SetTextureSource(&textures);
     }
     void TearDown() override {
-        EngineCoreTest::TearDown();
+        EngineWorldTest::TearDown();
         sequencer.Clear();
         Orvane::SetTextureSource(nullptr);
         Orvane::gGraphics = nullptr;

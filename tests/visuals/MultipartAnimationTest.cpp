@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "SkeletonFixture.h"
-#include "engine/ComponentFactory.h"
-#include "engine/MessageManager.h"
+#include "core/ComponentFactory.h"
+#include "core/MessageManager.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;

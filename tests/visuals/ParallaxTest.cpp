@@ -3,9 +3,9 @@
 // and the data that would divide by zero.
 #include <gmock/gmock.h>
 
-#include "../engine/EngineTestSupport.h"
-#include "engine/Spacial.h"
-#include "engine/XmlFile.h"
+#include "../world/EngineWorldFixture.h"
+#include "core/Spacial.h"
+#include "core/XmlFile.h"
 #include "visuals/Parallax.h"
 #include "visuals/Visual.h"
 
@@ -14,19 +14,19 @@ using testing::HasSubstr;
 
 namespace {
 
-class ParallaxTest : public OrvaneTest::EngineCoreTest {
+class ParallaxTest : public OrvaneTest::EngineWorldTest {
 protected:
     Orvane::Object* cameraObject = nullptr;
     Spacial* camera = nullptr;
 
     void SetUp() override {
-        EngineCoreTest::SetUp();
+        EngineWorldTest::SetUp();
         SetRoom(-10000, -10000, 20000, 20000);
         Parallax::SetHaze(ParallaxHaze{});
     }
     void TearDown() override {
         Parallax::SetHaze(ParallaxHaze{});
-        EngineCoreTest::TearDown();
+        EngineWorldTest::TearDown();
     }
 
     static Spacial* AddSpacial(Orvane::Object* object, float x, float y, float w = 100,

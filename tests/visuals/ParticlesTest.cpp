@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <type_traits>
 
-#include "engine/ComponentFactory.h"
-#include "engine/FrameClock.h"
+#include "core/ComponentFactory.h"
+#include "core/FrameClock.h"
 #include "visuals/Particles.h"
 
 using Orvane::Message;

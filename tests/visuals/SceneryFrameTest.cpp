@@ -6,15 +6,15 @@
 #include <cstring>
 #include <map>
 
-#include "../engine/WindowDisplayHold.h"
+#include "../core/WindowDisplayHold.h"
 #include "../graphics/GLTestWindow.h"
-#include "engine/Dostep.h"
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
-#include "engine/MessageManager.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
-#include "engine/XmlFile.h"
+#include "core/Dostep.h"
+#include "core/EngineState.h"
+#include "core/FrameClock.h"
+#include "core/MessageManager.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
+#include "core/XmlFile.h"
 #include "visuals/Daylight.h"
 #include "visuals/TextureIds.h"
 #include "world/RoomManager.h"

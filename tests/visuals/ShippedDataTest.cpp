@@ -9,12 +9,12 @@
 #include <set>
 #include <tuple>
 
-#include "../engine/WindowDisplayHold.h"
+#include "../core/WindowDisplayHold.h"
 #include "../graphics/GLTestWindow.h"
 #include "VisualFixture.h"
-#include "engine/Dostep.h"
-#include "engine/FrameClock.h"
-#include "engine/ObjectManager.h"
+#include "core/Dostep.h"
+#include "core/FrameClock.h"
+#include "core/ObjectManager.h"
 #include "visuals/ImageAttachList.h"
 #include "visuals/MultipartAnimation.h"
 #include "visuals/Particles.h"

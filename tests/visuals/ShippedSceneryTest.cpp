@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "../engine/EngineTestSupport.h"
+#include "../world/EngineWorldFixture.h"
 #include "VisualFixture.h"
-#include "engine/Spacial.h"
-#include "engine/XmlFile.h"
+#include "core/Spacial.h"
+#include "core/XmlFile.h"
 #include "visuals/Daylight.h"
 #include "visuals/ImageAttachList.h"
 #include "visuals/LightBeam.h"
@@ -22,14 +22,14 @@ constexpr float kRoomWidth = 1920, kRoomHeight = 1080;
 const char* const kLayers[] = {"ScenerySky.xml",      "SceneryClouds.xml",    "SceneryHillsFar.xml",
                                "SceneryHillsMid.xml", "SceneryHillsNear.xml", "SceneryGrass.xml"};
 
-class ShippedScenery : public OrvaneTest::EngineCoreTest {
+class ShippedScenery : public OrvaneTest::EngineWorldTest {
 protected:
     vt::FakeTextures textures;
     Orvane::Object* cameraObject = nullptr;
     Spacial* camera = nullptr;
 
     void SetUp() override {
-        EngineCoreTest::SetUp();
+        EngineWorldTest::SetUp();
         objects.xmlFolder = std::string(ORVANE_SOURCE_DIR) + "/Data/XML/";
         Orvane::SetTextureSource(&textures);
         SetRoom(0, 0, 2 * kRoomWidth, kRoomHeight);
@@ -38,7 +38,7 @@ protected:
         camera = cameraObject->GetComponentAs<Spacial>("Spacial");
     }
     void TearDown() override {
-        EngineCoreTest::TearDown();
+        EngineWorldTest::TearDown();
         Orvane::SetTextureSource(nullptr);
         Parallax::SetHaze(ParallaxHaze{});
     }

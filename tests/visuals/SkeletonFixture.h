@@ -6,8 +6,8 @@
 #include <string>
 
 #include "VisualFixture.h"
-#include "engine/Dostep.h"
-#include "engine/FrameClock.h"
+#include "core/Dostep.h"
+#include "core/FrameClock.h"
 #include "visuals/ImageAttachList.h"
 #include "visuals/MultipartAnimation.h"
 

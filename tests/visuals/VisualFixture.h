@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/EngineState.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/Spacial.h"
-#include "engine/XmlFile.h"
+#include "core/EngineState.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/Spacial.h"
+#include "core/XmlFile.h"
 #include "graphics/Graphics.h"
 #include "visuals/TextureIds.h"
 #include "visuals/Visual.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/ComponentFactory.h"
+#include "core/ComponentFactory.h"
 #include "graphics/CommandGeometry.h"
 #include "visuals/EditorDraw.h"
 

@@ -8,12 +8,12 @@
 
 #include "WorldTestSupport.h"
 #include "audio/MusicPlayer.h"
-#include "engine/Dostep.h"
-#include "engine/Error.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
-#include "engine/XmlProperties.h"
+#include "core/Dostep.h"
+#include "core/Error.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
+#include "core/XmlProperties.h"
 #include "world/RoomManager.h"
 
 using namespace worldtest;

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "GLTestWindow.h"
+#include "../graphics/GLTestWindow.h"
 #include "world/RoomManager.h"
 
 using glt::Rgb;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "WorldTestSupport.h"
-#include "engine/XmlProperties.h"
+#include "core/XmlProperties.h"
 #include "world/RoomFile.h"
 #include "world/WorldFile.h"
 

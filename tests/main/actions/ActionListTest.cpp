@@ -10,7 +10,7 @@
 #include "actions/MotionActions.h"
 #include "actions/ObjectActions.h"
 #include "actions/WaitActions.h"
-#include "engine/ComponentFactory.h"
+#include "core/ComponentFactory.h"
 #include "visuals/Visual.h"
 
 namespace actions_test {

@@ -11,7 +11,7 @@
 
 #include "../gameplay/RoomFlowSupport.h"
 #include "actions/ActionList.h"
-#include "engine/Dostep.h"
+#include "core/Dostep.h"
 
 namespace actions_test {
 

@@ -5,8 +5,8 @@
 
 #include "ActionsFixture.h"
 #include "actions/MotionActions.h"
-#include "engine/FrameClock.h"
-#include "engine/Spacial.h"
+#include "core/FrameClock.h"
+#include "core/Spacial.h"
 #include "gameplay/Player.h"
 #include "physics/Physical.h"
 

@@ -5,7 +5,7 @@
 
 #include "ActionsFixture.h"
 #include "actions/ObjectActions.h"
-#include "engine/Spacial.h"
+#include "core/Spacial.h"
 #include "gameplay/FCompanion.h"
 #include "gameplay/FloatUp.h"
 #include "gameplay/FlowerOpening.h"

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "../main/MainTestSupport.h"
+#include "../MainTestSupport.h"
 #include "actions/ActionList.h"
 #include "audio/MusicPlayer.h"
-#include "engine/Spacial.h"
-#include "engine/XmlFile.h"
-#include "engine/XmlProperties.h"
+#include "core/Spacial.h"
+#include "core/XmlFile.h"
+#include "core/XmlProperties.h"
 #include "gameplay/Attracted.h"
 #include "main/Engine.h"
 #include "main/Headless.h"

@@ -3,11 +3,11 @@
 // backup beside it); a save that fails part way leaves the room file whole.
 #include <gtest/gtest.h>
 
-#include "../engine/WindowDisplayHold.h"
-#include "FileSizeLimit.h"
+#include "../../core/WindowDisplayHold.h"
+#include "../../editor/FileSizeLimit.h"
 #include "WindowedRun.h"
-#include "engine/XmlFile.h"
-#include "engine/XmlProperties.h"
+#include "core/XmlFile.h"
+#include "core/XmlProperties.h"
 
 namespace {
 

@@ -4,12 +4,9 @@
 
 #include <cstdlib>
 
-#include "../engine/WindowDisplayHold.h"
-#include "../logging/TestHttpServer.h"
+#include "../../core/WindowDisplayHold.h"
+#include "../../logging/TestHttpServer.h"
 #include "WindowedRun.h"
-
-// The loopback server of the logging tests.
-#include "../logging/TestHttpServer.cpp"
 
 namespace {
 

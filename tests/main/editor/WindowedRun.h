@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "../main/MainTestSupport.h"
-#include "EditorFixture.h"
+#include "../../editor/EditorFixture.h"
+#include "../MainTestSupport.h"
+#include "core/EngineState.h"
+#include "core/FrameClock.h"
+#include "core/Input.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
 #include "editor/Editor.h"
-#include "engine/EngineState.h"
-#include "engine/FrameClock.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
 #include "graphics/Graphics.h"
 #include "main/Engine.h"
 #include "world/RoomManager.h"

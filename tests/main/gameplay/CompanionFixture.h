@@ -6,8 +6,8 @@
 #include <string>
 
 #include "RoomFlowSupport.h"
-#include "engine/FrameClock.h"
-#include "engine/MessageManager.h"
+#include "core/FrameClock.h"
+#include "core/MessageManager.h"
 
 namespace gameplay_test {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "CompanionFixture.h"
-#include "engine/VectorMath.h"
+#include "core/VectorMath.h"
 #include "gameplay/FlowerOpening.h"
 #include "visuals/ImageAttachList.h"
 #include "visuals/MultipartAnimation.h"

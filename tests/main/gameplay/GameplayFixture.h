@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "../main/MainTestSupport.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
+#include "../MainTestSupport.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
 #include "gameplay/Player.h"
 #include "logging/Logger.h"
 #include "main/Engine.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "GameplayFixture.h"
-#include "engine/Component.h"
+#include "core/Component.h"
 
 namespace gameplay_test {
 

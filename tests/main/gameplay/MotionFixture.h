@@ -11,7 +11,7 @@
 
 #include "GameplayFixture.h"
 #include "RoomFlowSupport.h"
-#include "engine/MessageManager.h"
+#include "core/MessageManager.h"
 
 namespace gameplay_test {
 

@@ -35,9 +35,9 @@
 #include <string>
 #include <vector>
 
-#include "../main/MainTestSupport.h"
+#include "../MainTestSupport.h"
 #include "RoomFlowSupport.h"
-#include "engine/Spacial.h"
+#include "core/Spacial.h"
 #include "gameplay/Attracted.h"
 #include "gameplay/Checkpoint.h"
 #include "gameplay/Glimmet.h"

@@ -9,10 +9,10 @@
 
 #include "GameplayFixture.h"
 #include "LabFixture.h"
-#include "engine/MessageManager.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
+#include "core/MessageManager.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
 #include "gameplay/CompanionLinks.h"
 
 namespace gameplay_test {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "../main/MainTestSupport.h"
+#include "../MainTestSupport.h"
 #include "RoomFlowSupport.h"
-#include "engine/Spacial.h"
+#include "core/Spacial.h"
 #include "gameplay/Attracted.h"
 #include "gameplay/Attractor.h"
 #include "gameplay/BHKiller.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuTestSupport.h"
-#include "engine/ComponentFactory.h"
+#include "core/ComponentFactory.h"
 #include "menus/Menu.h"
 #include "menus/MenuCommands.h"
 #include "menus/MenuStack.h"

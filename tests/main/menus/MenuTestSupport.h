@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "../engine/EngineTestSupport.h"
-#include "engine/Input.h"
-#include "engine/MainLoop.h"
-#include "engine/Object.h"
-#include "engine/ObjectManager.h"
-#include "engine/Spacial.h"
-#include "engine/XmlFile.h"
+#include "../../world/EngineWorldFixture.h"
+#include "core/Input.h"
+#include "core/Object.h"
+#include "core/ObjectManager.h"
+#include "core/Spacial.h"
+#include "core/XmlFile.h"
 #include "graphics/Graphics.h"
+#include "main/MainLoop.h"
 #include "menus/MenuStack.h"
 #include "visuals/TextureIds.h"
 #include "visuals/Visual.h"
@@ -83,7 +83,7 @@ public:
 };
 
 // The engine core behind its globals, with graphics, input and a frame loop added.
-class MenuWorld : public OrvaneTest::EngineCoreTest {
+class MenuWorld : public OrvaneTest::EngineWorldTest {
 protected:
     Orvane::Graphics graphics;
     Orvane::ScriptedEventSource events;
@@ -95,7 +95,7 @@ protected:
     CountingTextures textures;
 
     void SetUp() override {
-        EngineCoreTest::SetUp();
+        EngineWorldTest::SetUp();
         Orvane::gGraphics = &graphics;
         Orvane::SetTextureSource(&textures);
         input.Init();
@@ -109,7 +109,7 @@ protected:
         rooms.currentRoom = 0;
     }
     void TearDown() override {
-        EngineCoreTest::TearDown();
+        EngineWorldTest::TearDown();
         sequencer.Clear();
         MenuStack::Clear();
         Orvane::SetTextureSource(nullptr);

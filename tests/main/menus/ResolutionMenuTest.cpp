@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuTestSupport.h"
-#include "engine/Window.h"
+#include "core/Window.h"
 #include "menus/Menu.h"
 #include "menus/MenuCommands.h"
 #include "menus/ResolutionMenu.h"

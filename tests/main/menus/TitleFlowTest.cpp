@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "../main/MainTestSupport.h"
-#include "engine/Window.h"
+#include "../MainTestSupport.h"
+#include "core/Window.h"
 #include "main/Engine.h"
 #include "main/Headless.h"
 #include "menus/Menu.h"

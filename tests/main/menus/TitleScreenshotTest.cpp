@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 
-#include "../engine/WindowDisplayHold.h"
-#include "../main/MainTestSupport.h"
+#include "../../core/WindowDisplayHold.h"
+#include "../MainTestSupport.h"
 #include "main/Engine.h"
 #include "main/EngineServices.h"
 #include "menus/Menu.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "../main/MainTestSupport.h"
-#include "engine/MessageManager.h"
-#include "engine/Spacial.h"
+#include "../MainTestSupport.h"
+#include "core/MessageManager.h"
+#include "core/Spacial.h"
 #include "main/Engine.h"
 #include "main/Headless.h"
 #include "visuals/Animation.h"

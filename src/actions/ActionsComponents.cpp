@@ -1,0 +1,14 @@
+#include "actions/ActionsComponents.h"
+
+#include "gameplay/GameplayComponents.h"
+
+namespace Orvane {
+
+void RegisterActionsComponents() {
+    RegisterGameplayComponents();
+    SetComponentMakers({
+        {"ActionList", MakeActionList},
+    });
+}
+
+}  // namespace Orvane

@@ -1,0 +1,11 @@
+#include "audio/AudioComponents.h"
+
+namespace Orvane {
+
+void RegisterAudioComponents() {
+    SetComponentMakers({
+        {"SfxManager", MakeSfxManager},
+    });
+}
+
+}  // namespace Orvane
