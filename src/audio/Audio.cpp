@@ -9,9 +9,6 @@ namespace Orvane {
 
 Audio* gAudio = nullptr;
 
-const char* const kMusicGroup = "music";
-const char* const kSfxGroup = "sfx";
-
 bool GroupMuted(const std::string& group) {
     return gAudio && gAudio->GroupMuted(group);
 }

@@ -90,8 +90,6 @@ extern Audio* gAudio;
 
 // The groups' mute switches through gAudio, for the commands and the debug keys; not muted and
 // nothing done without it.
-extern const char* const kMusicGroup;  // "music"
-extern const char* const kSfxGroup;    // "sfx"
 bool GroupMuted(const std::string& group);
 void SetGroupMute(const std::string& group, bool mute);
 void ToggleGroupMute(const std::string& group);

@@ -9,7 +9,6 @@
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
 #include "gameplay/Player.h"
-#include "physics/GravityForce.h"
 #include "physics/Physical.h"
 #include "visuals/Particles.h"
 #include "world/RoomManager.h"
@@ -32,16 +31,7 @@ void CompanionBH::Reset() {
 }
 
 bool CompanionBH::ResolveSiblings() {
-    spacial = Orvane::SiblingOf<Spacial>(*this, "Spacial");
-    physical_ = Orvane::SiblingOf<Orvane::Physical>(*this, "Physical");
-    auto* gravity = Orvane::SiblingOf<Orvane::GravityForce>(*this, "GravityForce");
-    gravity_ = gravity ? gravity->force : nullptr;
-    const char* missing = !spacial     ? "Spacial"
-                          : !physical_ ? "Physical"
-                          : !gravity_  ? "GravityForce on its Physical"
-                                       : nullptr;
-    if (missing) {
-        Orvane::ReportMissingSibling(*this, missing);
+    if (!Orvane::ResolveFlyingBody(*this, spacial, physical_, gravity_)) {
         inert_ = true;
         return false;
     }

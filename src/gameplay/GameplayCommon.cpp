@@ -9,6 +9,8 @@
 #include "core/ObjectManager.h"
 #include "core/Spacial.h"
 #include "core/VectorMath.h"
+#include "physics/GravityForce.h"
+#include "physics/Physical.h"
 
 namespace Orvane {
 
@@ -21,6 +23,20 @@ constexpr uint16_t kPadButtonA = 0x1000;
 void ReportMissingSibling(const Component& component, const std::string& sibling) {
     ReportMissing(component.Name(), component.owner, sibling,
                   "its " + component.Name() + " does nothing");
+}
+
+bool ResolveFlyingBody(const Component& component, Spacial*& spacial, Physical*& physical,
+                       Force*& gravity) {
+    spacial = SiblingOf<Spacial>(component, "Spacial");
+    physical = SiblingOf<Physical>(component, "Physical");
+    auto* gravityForce = SiblingOf<GravityForce>(component, "GravityForce");
+    gravity = gravityForce ? gravityForce->force : nullptr;
+    const char* missing = !spacial    ? "Spacial"
+                          : !physical ? "Physical"
+                          : !gravity  ? "GravityForce on its Physical"
+                                      : nullptr;
+    if (missing) ReportMissingSibling(component, missing);
+    return !missing;
 }
 
 void ReportProblem(const Component& component, const std::string& what) {

@@ -9,8 +9,12 @@
 #include "core/Object.h"
 #include "core/ObjectLookup.h"
 
+class Spacial;
+
 namespace Orvane {
 
+class Force;
+class Physical;
 class Sequence;
 
 // Kept for callers not yet moved to FindLive, which it is.
@@ -26,6 +30,10 @@ T* SiblingOf(const Component& component, const char* type) {
 
 // One line on stderr: the component on that object lacks the sibling and does nothing.
 void ReportMissingSibling(const Component& component, const std::string& sibling);
+// The siblings of a body that flies under gravity: its Spacial, its Physical and the force of its
+// GravityForce. False, with the first one missing reported, when any is missing.
+bool ResolveFlyingBody(const Component& component, Spacial*& spacial, Physical*& physical,
+                       Force*& gravity);
 // One line on stderr about the component on its object.
 void ReportProblem(const Component& component, const std::string& what);
 

@@ -13,7 +13,6 @@
 #include "gameplay/GameplayComponents.h"
 #include "gameplay/TempInput.h"
 #include "logging/Logger.h"
-#include "physics/GravityForce.h"
 #include "physics/Physical.h"
 #include "physics/PropertyWalk.h"
 #include "visuals/Camera.h"
@@ -72,16 +71,7 @@ void Player::Read(rapidxml::xml_node<>* element) {
 }
 
 bool Player::ResolveSiblings() {
-    spacial = Orvane::SiblingOf<Spacial>(*this, "Spacial");
-    physical_ = Orvane::SiblingOf<Orvane::Physical>(*this, "Physical");
-    auto* gravity = Orvane::SiblingOf<Orvane::GravityForce>(*this, "GravityForce");
-    gravity_ = gravity ? gravity->force : nullptr;
-    const char* missing = !spacial     ? "Spacial"
-                          : !physical_ ? "Physical"
-                          : !gravity_  ? "GravityForce on its Physical"
-                                       : nullptr;
-    if (missing) {
-        Orvane::ReportMissingSibling(*this, missing);
+    if (!Orvane::ResolveFlyingBody(*this, spacial, physical_, gravity_)) {
         inert_ = true;
         return false;
     }

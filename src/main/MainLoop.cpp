@@ -158,13 +158,13 @@ void MainLoop::RoomKeys() {
 
 void MainLoop::MuteKeys() {
     if (input_.KeyPressed(DebugKey::MuteAll)) {
-        const bool bothMuted = GroupMuted(kMusicGroup) && GroupMuted(kSfxGroup);
-        SetGroupMute(kMusicGroup, !bothMuted);
-        SetGroupMute(kSfxGroup, !bothMuted);
+        const bool bothMuted = GroupMuted(Audio::kMusic) && GroupMuted(Audio::kSfx);
+        SetGroupMute(Audio::kMusic, !bothMuted);
+        SetGroupMute(Audio::kSfx, !bothMuted);
     } else if (input_.KeyPressed(DebugKey::MuteMusic)) {
-        ToggleGroupMute(kMusicGroup);
+        ToggleGroupMute(Audio::kMusic);
     } else if (input_.KeyPressed(DebugKey::MuteSfx)) {
-        ToggleGroupMute(kSfxGroup);
+        ToggleGroupMute(Audio::kSfx);
     }
 }
 

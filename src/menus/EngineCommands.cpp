@@ -15,11 +15,11 @@ void ResetPendingPauseLevel() {
 }  // namespace
 
 void ToggleMuteMusicCommand::Execute() {
-    ToggleGroupMute(kMusicGroup);
+    ToggleGroupMute(Audio::kMusic);
 }
 
 void ToggleMuteSFXCommand::Execute() {
-    ToggleGroupMute(kSfxGroup);
+    ToggleGroupMute(Audio::kSfx);
 }
 
 void RestartRoomCommand::Execute() {

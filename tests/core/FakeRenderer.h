@@ -6,26 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "InstalledFake.h"
 #include "core/EditorLink.h"
 #include "core/RenderView.h"
 
 namespace OrvaneTest {
 
-class FakeRenderer : public Orvane::RenderView {
+class FakeRenderer : public InstalledFake<Orvane::RenderView> {
 public:
     struct Line {
         float x1, y1, x2, y2, red, green, blue;
     };
-
-    FakeRenderer() {
-        live_ = this;
-        Orvane::Renderer::Install([]() -> Orvane::RenderView* { return live_; });
-    }
-    ~FakeRenderer() override {
-        if (live_ == this) live_ = nullptr;
-    }
-    FakeRenderer(const FakeRenderer&) = delete;
-    FakeRenderer& operator=(const FakeRenderer&) = delete;
 
     int ActiveCamera() const override { return activeCamera; }
     void DrawLine(float x1, float y1, float x2, float y2, float red, float green,
@@ -35,23 +26,10 @@ public:
 
     int activeCamera = 0;
     std::vector<Line> lines;
-
-private:
-    static inline FakeRenderer* live_ = nullptr;
 };
 
-class FakeEditor : public Orvane::EditorLink {
+class FakeEditor : public InstalledFake<Orvane::EditorLink> {
 public:
-    FakeEditor() {
-        live_ = this;
-        Orvane::EditorHook::Install([]() -> Orvane::EditorLink* { return live_; });
-    }
-    ~FakeEditor() override {
-        if (live_ == this) live_ = nullptr;
-    }
-    FakeEditor(const FakeEditor&) = delete;
-    FakeEditor& operator=(const FakeEditor&) = delete;
-
     bool OfferEvent(const SDL_Event&) override {
         ++offered;
         return takesEvents;
@@ -66,9 +44,6 @@ public:
     int draws = 0;
     std::vector<std::string> picks;
     float cameraX = 0, cameraY = 0;
-
-private:
-    static inline FakeEditor* live_ = nullptr;
 };
 
 }  // namespace OrvaneTest

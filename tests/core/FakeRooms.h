@@ -4,22 +4,13 @@
 
 #include <string>
 
+#include "InstalledFake.h"
 #include "core/RoomView.h"
 
 namespace OrvaneTest {
 
-class FakeRooms : public Orvane::RoomView {
+class FakeRooms : public InstalledFake<Orvane::RoomView> {
 public:
-    FakeRooms() {
-        live_ = this;
-        Orvane::Rooms::Install([]() -> Orvane::RoomView* { return live_; });
-    }
-    ~FakeRooms() override {
-        if (live_ == this) live_ = nullptr;
-    }
-    FakeRooms(const FakeRooms&) = delete;
-    FakeRooms& operator=(const FakeRooms&) = delete;
-
     const Orvane::RoomProperties& CurrentRoomProperties() const override { return current; }
     const Orvane::RoomProperties& LoadingRoomProperties() const override { return loading; }
     int CurrentRoomIndex() const override { return index; }
@@ -31,9 +22,6 @@ public:
     int index = 0;
     std::string name;
     int generation = 0;
-
-private:
-    static inline FakeRooms* live_ = nullptr;
 };
 
 }  // namespace OrvaneTest
