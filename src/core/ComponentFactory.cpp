@@ -74,11 +74,19 @@ ComponentKind gComponentTable[kComponentKindCount] = {
 };
 // clang-format on
 
-const ComponentKind* FindComponentKind(const std::string& type) {
-    for (const ComponentKind& kind : gComponentTable) {
+namespace {
+
+ComponentKind* RowOf(const std::string& type) {
+    for (ComponentKind& kind : gComponentTable) {
         if (type == kind.type) return &kind;
     }
     return nullptr;
+}
+
+}  // namespace
+
+const ComponentKind* FindComponentKind(const std::string& type) {
+    return RowOf(type);
 }
 
 Component* CreateComponent(const std::string& type) {
@@ -88,7 +96,7 @@ Component* CreateComponent(const std::string& type) {
 
 void SetComponentMakers(std::initializer_list<ComponentKind> kinds) {
     for (const ComponentKind& kind : kinds) {
-        ComponentKind* row = const_cast<ComponentKind*>(FindComponentKind(kind.type));
+        ComponentKind* row = RowOf(kind.type);
         if (!row) {
             std::fprintf(stderr, "component factory: no row for the kind \"%s\"\n", kind.type);
             continue;

@@ -4,7 +4,6 @@
 #include "core/StopSignal.h"
 #include "main/CommandLine.h"
 #include "main/Engine.h"
-#include "main/MainLoop.h"
 
 int main(int argc, char** argv) {
     // First of all: a signal before this ends the process before it has touched anything.

@@ -78,3 +78,20 @@ TEST(ComponentFactory, RowsWithoutAMakerCreateNothing) {
         EXPECT_EQ(Orvane::CreateComponent(kind.type), nullptr) << kind.type;
     }
 }
+
+namespace {
+Orvane::Component* MakeSpacialAsVisual() {
+    return Orvane::MakeSpacial();
+}
+}  // namespace
+
+TEST(ComponentFactory, AnAreaFillsInItsMakersByName) {
+    ASSERT_EQ(Orvane::CreateComponent("Visual"), nullptr) << "visuals registers it, not the core";
+    Orvane::SetComponentMakers(
+        {{"Visual", MakeSpacialAsVisual}, {"NoSuchKind", MakeSpacialAsVisual}});
+    std::unique_ptr<Orvane::Component> made(Orvane::CreateComponent("Visual"));
+    EXPECT_NE(made, nullptr);
+    EXPECT_EQ(Orvane::FindComponentKind("NoSuchKind"), nullptr) << "a name without a row adds none";
+    Orvane::SetComponentMakers({{"Visual", nullptr}});
+    EXPECT_EQ(Orvane::CreateComponent("Visual"), nullptr);
+}
