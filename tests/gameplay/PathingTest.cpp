@@ -45,6 +45,25 @@ TEST_F(PathingTest, WaitsForActivationThenSpeedsUpBetweenThePointSpeeds) {
     EXPECT_EQ(TextsOf(heard, MessageType::PathFinished).size(), 1u);
 }
 
+TEST_F(PathingTest, PartWayTheSpeedBlendsFromTheFirstPointsToTheNexts) {
+    Enter("Paths");
+    Activate("path");
+    Steps(1);
+    // From 100 at the first point to 300 at the second, 200 further: each step moves by
+    // ((1 - f) 100 + f 300) / 60 with f the share of the segment covered.
+    double distance = 0;
+    for (int step = 1; step <= 30; ++step) {
+        Steps(1);
+        const double f = distance / 200;
+        distance += ((1 - f) * 100 + f * 300) / 60;
+        if (step == 1 || step == 30) {
+            EXPECT_NEAR(PathOf("path").progress, distance, 1e-3) << "step " << step;
+            EXPECT_NEAR(X("runner") - RoomX(kPaths, 0), distance, 0.01) << "step " << step;
+        }
+    }
+    EXPECT_NEAR(distance, 64.2, 0.1) << "slow at first: the reverse blend would be near 118.8";
+}
+
 TEST_F(PathingTest, AStepThatWouldPassAPointStopsOnIt) {
     Enter("Paths");
     Activate("stopPath");
