@@ -469,4 +469,23 @@ TEST_F(SaveTest, AFailedWriteIsReportedAndLeavesTheFileWhole) {
     EXPECT_NE(RoomFile().find("x=\"99\""), std::string::npos);
 }
 
+TEST_F(SaveTest, ATextThatWouldNotReadBackLeavesTheFileUntouched) {
+    Open();
+    Orvane::XmlDocument* room = editor.Document(0);
+    ASSERT_NE(room, nullptr);
+    ASSERT_NE(room->first_node("Room"), nullptr);
+    // A name with a space prints as an element with a broken attribute.
+    room->first_node("Room")->append_node(room->allocate_node(rapidxml::node_element, "two words"));
+    testing::internal::CaptureStderr();
+    const bool saved = editor.Save();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(RoomFile(), edt::kRoomXml);
+    EXPECT_NE(err.find("Rooms/Room1.xml would not read back; it is left as it was"),
+              std::string::npos)
+        << err;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "Rooms"))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
 }  // namespace
