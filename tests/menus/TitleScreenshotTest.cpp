@@ -240,9 +240,10 @@ TEST_F(TitleScreenshots, TheStartMenuShowsItsOptionsOverTheTitle) {
     }
     EXPECT_EQ(Letters(f, 320, 438, 640, 454), 0) << "the prompt is gone";
     EXPECT_EQ(Letters(f, 380, 226, 580, 236), 0) << "nothing between the rows";
-    // The cursor's glow lies behind "New Game" and lightens the sky there.
-    const Rgb under = f.At(X(480), Y(250));
-    const Rgb beside = f.At(X(480), Y(270));
+    // The cursor's glow lies behind "New Game" and lightens the sky there, in the gap between
+    // the words (no glyph is drawn in a space).
+    const Rgb under = f.At(X(472), Y(250));
+    const Rgb beside = f.At(X(472), Y(270));
     EXPECT_GT(under.Sum(), beside.Sum() + 60) << "the cursor on the first option";
 }
 
