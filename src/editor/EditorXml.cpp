@@ -3,6 +3,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/XmlNesting.h"
 #include "engine/XmlProperties.h"
 
 namespace Orvane {
@@ -39,6 +40,10 @@ bool EditableXml::Parse(const std::string& text, const std::string& name) {
     original_ = text;
     buffer_.assign(text.begin(), text.end());
     buffer_.push_back('\0');
+    if (XmlNestingDepth(buffer_.data(), kMaxXmlDepth, XmlDeclaration::Read) > kMaxXmlDepth) {
+        error_ = XmlTooDeepError(name);
+        return false;
+    }
     try {
         document_.parse<kEditFlags>(buffer_.data());
     } catch (const rapidxml::parse_error& e) {
