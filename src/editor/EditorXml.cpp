@@ -5,6 +5,7 @@
 
 #include "engine/XmlNesting.h"
 #include "engine/XmlProperties.h"
+#include "engine/XmlSource.h"
 
 namespace Orvane {
 
@@ -34,7 +35,12 @@ char* Copy(XmlDocument& into, const char* data, size_t size) {
 
 }  // namespace
 
+EditableXml::~EditableXml() {
+    ForgetXmlDocument(&document_);
+}
+
 bool EditableXml::Parse(const std::string& text, const std::string& name) {
+    NameXmlDocument(&document_, name);
     error_.clear();
     document_.clear();
     original_ = text;

@@ -3,8 +3,13 @@
 #include <sstream>
 
 #include "engine/TextFile.h"
+#include "engine/XmlSource.h"
 
 namespace Orvane {
+
+XmlFile::~XmlFile() {
+    ForgetXmlDocument(&document_);
+}
 
 bool XmlFile::Fail(Problem problem, const std::string& what) {
     problem_ = problem;
@@ -42,6 +47,7 @@ bool XmlFile::Parse(const std::string& text, const std::string& name, Mode mode)
 }
 
 bool XmlFile::ParseBuffer(Mode mode) {
+    NameXmlDocument(&document_, path_);  // so that values read from it can name the file
     buffer_.push_back('\0');
     if (XmlNestingDepth(buffer_.data(), kMaxXmlDepth) > kMaxXmlDepth) {
         return Fail(Problem::Malformed, XmlTooDeepError(path_));

@@ -21,6 +21,7 @@ public:
     enum class Problem { None, CannotRead, Malformed };
 
     XmlFile() = default;
+    ~XmlFile();
     XmlFile(const XmlFile&) = delete;
     XmlFile& operator=(const XmlFile&) = delete;
 
