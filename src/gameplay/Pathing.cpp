@@ -118,7 +118,10 @@ void Pathing::CheckPoints() {
     }
     if (bad == 0) return;
     if (good == points.end()) {
-        Orvane::ReportProblem(*this, "no point has a speed above 0; each point is reached at once");
+        if (!reportedNoSpeed_)
+            Orvane::ReportProblem(*this,
+                                  "no point has a speed above 0; each point is reached at once");
+        reportedNoSpeed_ = true;
         return;
     }
     std::string what = "the speed of point " + std::to_string(first + 1) + ", " +

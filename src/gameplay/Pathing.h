@@ -60,4 +60,5 @@ private:
     float SegmentFraction(const PathPoint& a, const PathPoint& b);
 
     bool reportedNoSpacial_ = false;
+    bool reportedNoSpeed_ = false;
 };
