@@ -87,9 +87,27 @@ std::string NamedOwner(const rapidxml::xml_node<>* node) {
     return "";
 }
 
-long long ReadInteger(const rapidxml::xml_node<>* node) {
+int ClampToInt(long long value) {
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+unsigned ClampToUnsigned(long long value) {
+    if (value < 0) return 0;
+    if (value > static_cast<long long>(UINT_MAX)) return UINT_MAX;
+    return static_cast<unsigned>(value);
+}
+
+long long AsIs(long long value) {
+    return value;
+}
+
+// The node's integer brought into the field's range by fit; a report says what it reads as.
+template <class Fit>
+auto ReadWhole(const rapidxml::xml_node<>* node, Fit fit) {
     const char* text = TextOf(node);
-    const long long value = ParseInteger(text);
+    const auto value = fit(ParseInteger(text));
     if (HasMoreThanANumber(text, false))
         ReportProperty(node, NotANumber(text, false, NumberText(value)));
     return value;
@@ -161,22 +179,12 @@ float ReadFloat(const rapidxml::xml_node<>* node) {
     return value;
 }
 
-namespace {
-
-int ClampToInt(long long value) {
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
-}  // namespace
-
 int ParseInt(const char* text) {
     return ClampToInt(ParseInteger(text));
 }
 
 int ReadInt(const rapidxml::xml_node<>* node) {
-    return ClampToInt(ReadInteger(node));
+    return ReadWhole(node, ClampToInt);
 }
 
 void ReadIntAtLeast(const rapidxml::xml_node<>* node, int least, int& field) {
@@ -206,10 +214,7 @@ int ReadInt(const rapidxml::xml_attribute<>* attribute) {
 }
 
 unsigned ReadUnsigned(const rapidxml::xml_node<>* node) {
-    long long value = ReadInteger(node);
-    if (value < 0) return 0;
-    if (value > static_cast<long long>(UINT_MAX)) return UINT_MAX;
-    return static_cast<unsigned>(value);
+    return ReadWhole(node, ClampToUnsigned);
 }
 
 bool ReadBool(const rapidxml::xml_node<>* node) {
@@ -242,7 +247,7 @@ void ReadPoint(const rapidxml::xml_node<>* node, float& x, float& y, float& z) {
 void ReadMask(const rapidxml::xml_node<>* node, uint32_t& mask) {
     for (const rapidxml::xml_node<>* child = FirstElement(node); child;
          child = NextElement(child)) {
-        long long n = ReadInteger(child);
+        long long n = ReadWhole(child, AsIs);
         mask |= 1u << static_cast<unsigned>(((n % 32) + 32) % 32);
     }
 }

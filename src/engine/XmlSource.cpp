@@ -13,9 +13,10 @@ struct Names {
     std::map<const rapidxml::xml_document<>*, std::string> byDocument;
 };
 
+// Never destroyed: a file held by a static object may go away after the other statics.
 Names& DocumentNames() {
-    static Names names;
-    return names;
+    static Names* names = new Names;
+    return *names;
 }
 
 }  // namespace

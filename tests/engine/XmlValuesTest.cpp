@@ -78,6 +78,9 @@ TEST(XmlValues, TextThatIsMoreThanANumberReadsAsBeforeAndIsNamed) {
         {Kind::Int, "+7", "7", ""},
         {Kind::Unsigned, "-3", "0", ""},  // negative reads as 0, as it always has
         {Kind::Unsigned, "3px", "3", "\"3px\" is not a whole number; read as 3"},
+        {Kind::Unsigned, "-3px", "0", "\"-3px\" is not a whole number; read as 0"},
+        {Kind::Int, "99999999999x", "2147483647",
+         "\"99999999999x\" is not a whole number; read as 2147483647"},
         {Kind::AtLeastOne, "-1", "4", "\"-1\" is not a whole number of at least 1; 4 is kept"},
         {Kind::AtLeastOne, "0", "4", "\"0\" is not a whole number of at least 1; 4 is kept"},
         {Kind::AtLeastOne, "NaN", "4", "\"NaN\" is not a whole number of at least 1; 4 is kept"},
