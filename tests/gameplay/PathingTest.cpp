@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "MotionFixture.h"
@@ -163,6 +164,53 @@ TEST_F(PathingTest, MissingObjectsAndSpeeds) {
     EXPECT_TRUE(PathOf("speedOnce").finished) << "points without a speed keep the one before";
     EXPECT_EQ(PathOf("later").segment, 0) << "a mask object that is not there is waited for";
     EXPECT_EQ(PathOf("later").progress, 0);
+}
+
+// Speeds a path cannot run on (none, backwards, not a number) would hold the object on a point
+// for good or run it away: the path says so once and still arrives.
+TEST_F(PathingTest, SpeedsItCannotRunOnAreNamedAndMended) {
+    const float nan = std::nanf("");
+    const struct {
+        float first, second, modifier;
+        const char* says;
+    } cases[] = {
+        {0, 300, 1, "the speed of point 1, 0, is not above 0; such a point takes the speed"},
+        {100, -50, 1, "the speed of point 2, -50, is not above 0;"},
+        {-1, -1, 1, "no point has a speed above 0; each point is reached at once"},
+        {nan, 100, 1, "the speed of point 1, nan, is not above 0;"},
+        {100, 300, 0, "speedModifier 0 is not above 0; 1 is used"},
+        {100, 300, -2, "speedModifier -2 is not above 0; 1 is used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        Enter("Paths");
+        Pathing& path = PathOf("path");
+        path.points[0].speed = c.first;
+        path.points[1].speed = c.second;
+        path.speedModifier = c.modifier;
+        testing::internal::CaptureStderr();
+        path.Start();
+        path.Start();  // once mended, nothing more to say
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("Pathing: object \"path\": "), 0u) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        Activate("path");
+        Steps(1);
+        EXPECT_NE(StepsToFinish("path", 300), -1);
+        EXPECT_EQ(X("runner"), RoomX(kPaths, 200));
+    }
+}
+
+TEST_F(PathingTest, APathWithNoPointsSaysSoAndMovesNothing) {
+    testing::internal::CaptureStderr();
+    Enter("Paths");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Pathing: object \"noPoints\": the path has no points; it moves nothing"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("onePoint"), std::string::npos) << "one point is a place, not a fault";
+    EXPECT_EQ(err.find("earlyPath"), std::string::npos) << "a follower's speeds are not used";
 }
 
 TEST_F(PathingTest, LinesOnlyOnPInDebugMode) {
