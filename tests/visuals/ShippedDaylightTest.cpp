@@ -1,0 +1,119 @@
+// The shipped world's light, run headless: the first room switches the sun's Daylight on, the
+// sun rides the level light line above the view from room to room, and flying into the first
+// room of a new area fades the post-pass on to that area's palette.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../main/MainTestSupport.h"
+#include "engine/MessageManager.h"
+#include "engine/Spacial.h"
+#include "graphics/Graphics.h"
+#include "main/Engine.h"
+#include "main/Headless.h"
+#include "visuals/Camera.h"
+#include "visuals/Daylight.h"
+#include "visuals/TextureIds.h"
+
+namespace Orvane::testing {
+namespace {
+
+const std::string kScripts = std::string(ORVANE_TEST_DIR) + "/gameplay/scripts/";
+
+// What the renderer samples for an area's palette (headless, a stand-in name of its own).
+unsigned PaletteName(const char* area) {
+    return GLTextureOf(LoadPalette(std::string("Palette_") + area + ".png"));
+}
+
+class ShippedDaylight : public ::testing::Test {
+protected:
+    ScratchSettings scratch{DefaultSettings()};
+    Engine engine{"Data/defaultConfig.xml"};
+    HeadlessRun run{engine};
+
+    Object* Named(const char* name) { return engine.objectManager.FindByName(name); }
+    Daylight* Sun() {
+        Object* sun = Named("sun");
+        return sun ? sun->GetComponentAs<Daylight>("Daylight") : nullptr;
+    }
+    const SpacialTransform* Place(const char* name) {
+        Object* o = Named(name);
+        const Spacial* s = o ? o->GetComponentAs<Spacial>("Spacial") : nullptr;
+        return s ? &s->working : nullptr;
+    }
+    // The sun on the level line through "daylight", above the middle of the view.
+    void ExpectSunInView() {
+        const SpacialTransform* sun = Place("sun");
+        const SpacialTransform* line = Place("daylight");
+        const Spacial* view = ActiveCameraSpacial();
+        ASSERT_TRUE(sun && line && view);
+        const SpacialTransform& v = view->committed;
+        EXPECT_NEAR(sun->y, line->y, 0.5f);
+        EXPECT_NEAR(sun->x, v.x, 1.0f) << "the foot of the view on the light line";
+        EXPECT_GT(sun->y, v.y - v.h * v.scaleY / 2) << "below the top of the view";
+        EXPECT_LT(sun->y, v.y) << "above the middle of the view";
+    }
+    bool ReadScript(const std::string& room, KeyScript& script) {
+        std::string error;
+        const bool read = script.Parse(OrvaneTest::ReadFile(kScripts + room + ".keys"), error);
+        EXPECT_TRUE(read) << room << ": " << error;
+        return read;
+    }
+};
+
+TEST_F(ShippedDaylight, TheFirstRoomSwitchesTheLightOnInTheFirstArea) {
+    ASSERT_TRUE(run.Start("hedge_intro"));
+    ASSERT_NE(Sun(), nullptr);
+    run.RunSteps(5);
+    EXPECT_TRUE(Sun()->enabled);
+    ASSERT_NE(gGraphics, nullptr);
+    EXPECT_TRUE(gGraphics->postPass);
+    EXPECT_EQ(gGraphics->paletteA, PaletteName("Indust"));
+    EXPECT_EQ(gGraphics->paletteB, PaletteName("Field"));
+    EXPECT_EQ(gGraphics->palettePreference, 0.0f);
+    run.RunSteps(300);  // the opening scene's zoom is over
+    ExpectSunInView();
+    run.Stop();
+}
+
+TEST_F(ShippedDaylight, FlyingIntoTheNextAreaFadesThePostPassToItsPalette) {
+    // ThrowChain ends the first area; the throw from its goal lands in Aiming, the way into
+    // the second one. The sun was switched on in the first room.
+    ASSERT_TRUE(run.Start("ThrowChain"));
+    ASSERT_EQ(engine.roomManager.CurrentRoomName(), "ThrowChain");
+    engine.messageManager.Post(nullptr, MessageType::Activate, "", Named("sun"));
+    KeyScript keys;
+    ASSERT_TRUE(ReadScript("ThrowChain", keys));
+    const int start = engine.roomManager.currentRoom;
+    for (int i = 0; i < 1500 && engine.roomManager.currentRoom == start; ++i)
+        run.RunSteps(1, keys);
+    ASSERT_EQ(engine.roomManager.CurrentRoomName(), "Aiming") << "the goal leads on";
+    ASSERT_NE(Sun(), nullptr) << "the permanent sun carried on";
+    EXPECT_TRUE(gGraphics->postPass);
+    EXPECT_EQ(gGraphics->paletteA, PaletteName("Indust")) << "still the first area's light";
+    EXPECT_EQ(gGraphics->palettePreference, 0.0f) << "nothing fades before the way in";
+
+    // The throw carries the player over the way in; the fade lasts the sun's fadeTime.
+    const int fadeSteps = static_cast<int>(Sun()->fadeTime * engine.fps);
+    bool fading = false;
+    for (int i = 0; i < 300 && !fading; ++i) {
+        run.RunSteps(1, keys);
+        fading = gGraphics->palettePreference > 0;
+    }
+    ASSERT_TRUE(fading) << "the way into the area sent the sun its Trigger";
+    run.RunSteps(fadeSteps / 2);
+    EXPECT_GT(gGraphics->palettePreference, 0.2f);
+    EXPECT_LT(gGraphics->palettePreference, 0.8f) << "a fade, not a cut";
+    run.RunSteps(fadeSteps);
+    EXPECT_TRUE(gGraphics->postPass);
+    EXPECT_EQ(gGraphics->palettePreference, 1.0f);
+    EXPECT_EQ(gGraphics->paletteB, PaletteName("Field")) << "the second area's light shows";
+    EXPECT_EQ(gGraphics->paletteA, PaletteName("Cliff")) << "the third area's comes next";
+    ASSERT_FALSE(Sun()->areas.empty());
+    EXPECT_EQ(Sun()->areas.front(), "field");
+    ExpectSunInView();
+    run.Stop();
+}
+
+}  // namespace
+}  // namespace Orvane::testing
