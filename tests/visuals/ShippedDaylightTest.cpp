@@ -1,6 +1,7 @@
-// The shipped world's light, run headless: the first room switches the sun's Daylight on, the
-// sun rides the level light line above the view from room to room, and flying into the first
-// room of a new area fades the post-pass on to that area's palette.
+// The shipped world's light, run headless: the sun's Daylight switches itself on in the first
+// room, rides the level light line above the view from room to room, and flying into the first
+// room of a new area fades the post-pass on to that area's palette; play that starts in a later
+// room begins in its area's light.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,10 +79,9 @@ TEST_F(ShippedDaylight, TheFirstRoomSwitchesTheLightOnInTheFirstArea) {
 
 TEST_F(ShippedDaylight, FlyingIntoTheNextAreaFadesThePostPassToItsPalette) {
     // ThrowChain ends the first area; the throw from its goal lands in Aiming, the way into
-    // the second one. The sun was switched on in the first room.
+    // the second one.
     ASSERT_TRUE(run.Start("ThrowChain"));
     ASSERT_EQ(engine.roomManager.CurrentRoomName(), "ThrowChain");
-    engine.messageManager.Post(nullptr, MessageType::Activate, "", Named("sun"));
     KeyScript keys;
     ASSERT_TRUE(ReadScript("ThrowChain", keys));
     const int start = engine.roomManager.currentRoom;
@@ -113,6 +113,39 @@ TEST_F(ShippedDaylight, FlyingIntoTheNextAreaFadesThePostPassToItsPalette) {
     EXPECT_EQ(Sun()->areas.front(), "field");
     ExpectSunInView();
     run.Stop();
+}
+
+TEST(ShippedDaylightStart, PlayThatStartsInARoomBeginsInItsAreasLight) {
+    // The level select and Continue start play in any room.
+    const struct {
+        const char* room;
+        const char* palette;  // the area's, then the next area's
+        const char* next;
+        const char* area;
+    } rows[] = {
+        {"Spinner", "Field", "Cliff", "field"},
+        {"Swarm", "Forest", "Street", "forest"},
+        {"Finale", "Hedge", "Indust", "hedge"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.room);
+        ScratchSettings scratch{DefaultSettings()};
+        Engine engine{"Data/defaultConfig.xml"};
+        HeadlessRun run{engine};
+        ASSERT_TRUE(run.Start(row.room));
+        run.RunSteps(5);
+        Object* sun = engine.objectManager.FindByName("sun");
+        Daylight* daylight = sun ? sun->GetComponentAs<Daylight>("Daylight") : nullptr;
+        ASSERT_NE(daylight, nullptr);
+        EXPECT_TRUE(daylight->enabled) << "the sun switches itself on";
+        ASSERT_FALSE(daylight->areas.empty());
+        EXPECT_EQ(daylight->areas.front(), row.area);
+        EXPECT_TRUE(gGraphics->postPass);
+        EXPECT_EQ(gGraphics->palettePreference, 0.0f);
+        EXPECT_EQ(gGraphics->paletteA, PaletteName(row.palette));
+        EXPECT_EQ(gGraphics->paletteB, PaletteName(row.next));
+        run.Stop();
+    }
 }
 
 }  // namespace
