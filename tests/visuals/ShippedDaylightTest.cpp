@@ -9,12 +9,15 @@
 #include "../main/MainTestSupport.h"
 #include "engine/MessageManager.h"
 #include "engine/Spacial.h"
+#include "engine/TextFile.h"
+#include "engine/XmlFile.h"
 #include "graphics/Graphics.h"
 #include "main/Engine.h"
 #include "main/Headless.h"
 #include "visuals/Camera.h"
 #include "visuals/Daylight.h"
 #include "visuals/TextureIds.h"
+#include "world/RoomManager.h"
 
 namespace Orvane::testing {
 namespace {
@@ -146,6 +149,58 @@ TEST(ShippedDaylightStart, PlayThatStartsInARoomBeginsInItsAreasLight) {
         EXPECT_EQ(gGraphics->paletteB, PaletteName(row.next));
         run.Stop();
     }
+}
+
+// What a room file says about the light: whether it is the way into an area, and the area its
+// own sun starts in ("" when it lists none).
+struct RoomLight {
+    bool wayIn = false;
+    std::string startArea;
+};
+
+RoomLight ReadRoomLight(const std::string& file) {
+    RoomLight light;
+    XmlFile room;
+    if (!room.Load(file)) return light;
+    auto* objects = room.root()->first_node("Objects");
+    for (auto* o = objects ? objects->first_node("Object") : nullptr; o;
+         o = o->next_sibling("Object")) {
+        auto* resource = o->first_attribute("resource");
+        const std::string from = resource ? resource->value() : "";
+        if (from == "Archetypes/AreaLight.xml") light.wayIn = true;
+        if (from != "Archetypes/ScenerySun.xml") continue;
+        for (auto* c = o->first_node("Component"); c; c = c->next_sibling("Component")) {
+            for (auto* p = c->first_node("Property"); p; p = p->next_sibling("Property")) {
+                auto* key = p->first_attribute("key");
+                if (key && std::string(key->value()) == "startArea") light.startArea = p->value();
+            }
+        }
+    }
+    return light;
+}
+
+TEST(ShippedDaylightRooms, EachGameRoomsSunStartsInTheAreaPlayReachesItIn) {
+    ScratchSettings scratch{DefaultSettings()};
+    Engine engine{"Data/defaultConfig.xml"};
+    HeadlessRun run{engine};
+    ASSERT_TRUE(run.Start());
+    const std::string xml = engine.objectManager.xmlFolder;
+    int area = 0, ways = 0;
+    for (const RoomRecord& room : engine.roomManager.rooms) {
+        const std::string file = ResolvePath(xml, room.dataFile);
+        if (OrvaneTest::ReadFile(file).find("Archetypes/Player.xml") == std::string::npos)
+            continue;  // the title and the closing scene
+        SCOPED_TRACE(room.name);
+        const RoomLight light = ReadRoomLight(file);
+        if (light.wayIn) {
+            ++area;
+            ++ways;
+        }
+        ASSERT_LT(area, 7);
+        EXPECT_EQ(light.startArea, Daylight::kAreas[area]);
+    }
+    EXPECT_EQ(ways, 6) << "a way into each area after the first";
+    run.Stop();
 }
 
 }  // namespace
