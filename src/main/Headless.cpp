@@ -163,7 +163,7 @@ void HeadlessBackend::UploadPending(ResourceStore& store) {
 }
 
 unsigned HeadlessBackend::CreateTexture(SDL_Surface*, bool) {
-    return 0;
+    return ++lastName_;
 }
 
 void HeadlessBackend::DeleteTexture(unsigned) {}

@@ -266,10 +266,32 @@ TEST_F(TitleScreenshots, TheLevelSelectListsTheRoomsReachedWithAPreview) {
         const float y = level.y - Menu()->levelSelectY + 270;
         EXPECT_GT(Letters(f, x - 120, y - 12, x + 120, y + 12), 60) << level.title;
     }
-    // The preview of the first game room: its hills at the bottom of the view.
-    const Rgb ground = f.At(X(480), Y(530));
+    // The preview of the first game room: its green hills low in the view.
+    const Rgb ground = f.At(X(480), Y(420));
     EXPECT_GT(ground.g, ground.b) << "the room's ground, not the dark sky behind the list";
     EXPECT_GT(ground.g, 50);
+}
+
+TEST_F(TitleScreenshots, WithEveryRoomReachedTheLevelSelectShowsAllFifteen) {
+    Start([](Engine& e) {
+        e.continueFrom = "Finale";
+        e.unlocked = 15;
+    });
+    ToTheMenu();
+    Select("Level Select");
+    Tap(SDLK_RETURN, 150);
+    Tap(SDLK_w, 60);  // round from "Return to Menu" to the last level
+    ASSERT_EQ(Menu()->levels.size(), 15u);
+    ASSERT_EQ(Menu()->levelIndex, 15);
+    const Frame& f = Shoot("level_select_all");
+    EXPECT_GT(f.Count(X(320), Y(22), X(640), Y(38), Pale), 60) << "\"Return to Menu\" at the top";
+    for (const LevelEntry& level : Menu()->levels) {
+        const float x = level.x - Menu()->levelSelectX + 480;
+        const float y = level.y - Menu()->levelSelectY + 270;
+        ASSERT_GT(x - 120, 0) << level.title;
+        ASSERT_LT(x + 120, 960) << level.title;
+        EXPECT_GT(Letters(f, x - 120, y - 12, x + 120, y + 12), 40) << level.title;
+    }
 }
 
 TEST_F(TitleScreenshots, OptionsOpensItsMenuAndAResolutionChangesTheWindowAndIsSaved) {

@@ -592,7 +592,7 @@ TEST_F(RoomsTest, ShippedWorldStartsOnTheTitleAndTheNextRoomKeyReachesTheSecondG
     ASSERT_GE(rooms.rooms.size(), 4u);
     rooms.jumpRequest = 1;  // what New Game asks for
     rooms.PerFrame();
-    EXPECT_EQ(rooms.CurrentRoomName(), "FirstCatch");
+    EXPECT_EQ(rooms.CurrentRoomName(), "hedge_intro");
     EXPECT_EQ(rooms.CurrentRoomProperties().boundRight, 1920);
     // The rooms lie side by side; the camera glides from one into the next.
     EXPECT_EQ(rooms.rooms[2].properties.originX, 1920);
