@@ -54,6 +54,8 @@ void RoomManager::Init() {
     jumpRequest = -1;
     unloadRequest = false;
     store_.SetMainThread(std::this_thread::get_id());
+    loader_.SetStopCheck(LoopStopRequested);
+    stopListener_ = std::make_unique<StopListener>([this] { loader_.wake.Notify(); });
     loader_.Start([this](const std::string& file, int index) { LoadRoomFile(file, index); });
     gRoomManager = this;
 }
@@ -154,7 +156,8 @@ void RoomManager::Advance() {
     ++currentRoom;
     QueueNextRoom();
     if (gLogger) gLogger->EnterRoom(CurrentRoomName());
-    WaitForRoom(currentRoom);
+    // Asked to end meanwhile: the room is not started; the shutdown clears what was staged.
+    if (!WaitForRoom(currentRoom)) return;
     DestroyDiscarded();
     ApplyLoadedProperties();
     StartStagedObjects();
@@ -172,8 +175,8 @@ void RoomManager::ServeUploads() {
     store_.Backend().UploadPending(store_);
 }
 
-void RoomManager::WaitForRoom(int index) {
-    loader_.WaitForRoom(index, [this] { ServeUploads(); });
+bool RoomManager::WaitForRoom(int index) {
+    return loader_.WaitForRoom(index, [this] { ServeUploads(); });
 }
 
 void RoomManager::StartStagedObjects() {
@@ -260,6 +263,7 @@ void RoomManager::DestroyAll(std::vector<std::unique_ptr<Object>>& list) {
 void RoomManager::Shutdown() {
     Clear();
     loader_.Stop();
+    stopListener_.reset();
     if (gObjectManager) gObjectManager->MarkExpired(-1);
     if (gMusicPlayer) gMusicPlayer->UnloadTracks(loadGeneration);
     UnloadResources(loadGeneration);

@@ -11,6 +11,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "engine/MainLoop.h"
 #include "platform/audio/Handles.h"
 #include "world/ResourceStore.h"
 #include "world/RoomLoader.h"
@@ -110,7 +111,7 @@ public:
 
 private:
     void ServeUploads();
-    void WaitForRoom(int index);
+    bool WaitForRoom(int index);
     void StartStagedObjects();
     void RetireUpTo(int generation);
     void ApplyLoadedProperties();
@@ -127,6 +128,8 @@ private:
     RoomLoader loader_;
     ResourceStore store_;
     ObjectReader objectReader_;
+    // Wakes the waits for the loader when the program is asked to end.
+    std::unique_ptr<StopListener> stopListener_;
 
     std::mutex stagedMutex_;
     std::vector<std::unique_ptr<Object>> staged_;  // loaded, not live yet, in load order
