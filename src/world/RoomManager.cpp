@@ -116,13 +116,17 @@ void RoomManager::PerFrame() {
 
 void RoomManager::LoadHeatmapsOnce() {
     if (!gLogger || !gLogger->heatmapSwitch || gLogger->heatmapsLoaded) return;
-    std::cout << "Loading heatmaps..." << std::endl;
-    for (const RoomRecord& room : rooms) {
-        std::cout << "Loading " << room.name << std::endl;
-        gLogger->LoadHeatmap(room.name);
+    // On a worker: a slow or silent service holds no frame, and the viewers show the dots
+    // from the frame the points are handed over.
+    if (!gLogger->HeatmapDownloadStarted()) {
+        std::cout << "Loading heatmaps..." << std::endl;
+        std::vector<std::string> names;
+        for (const RoomRecord& room : rooms)
+            names.push_back(room.name);
+        gLogger->StartHeatmapDownload(names);
     }
+    if (!gLogger->CollectHeatmaps()) return;
     std::cout << "Finished loading heatmaps." << std::endl;
-    gLogger->heatmapsLoaded = true;
     gLogger->ReleaseHttp();
 }
 
