@@ -99,7 +99,8 @@ void HeatmapDownload::Download(const AnalyticsConfig& config,
         std::vector<HeatPoint> points;
         for (const char* eventId : kHeatmapEvents) {
             if (!transfer.Valid()) break;
-            HeatmapQueryOutcome outcome = QueryHeatmapPoints(transfer, config, area, eventId, points);
+            HeatmapQueryOutcome outcome =
+                QueryHeatmapPoints(transfer, config, area, eventId, points);
             if (outcome.transferFailed)
                 WriteLine(stdout, "Curl didn't not even work. " + outcome.error);
             else if (outcome.answerRejected)
