@@ -2,7 +2,8 @@
 // Records how a play session went (play, pause and idle times in total and per room, what
 // happened in each room), writes the session and error logs, sends analytics design events and
 // downloads death heatmaps. Everything it records is gated by the `logging` setting.
-// Main thread only; the event batches are posted by a worker of its own.
+// Main thread only; the event batches are posted, and the heatmaps downloaded, by workers of
+// its own.
 
 #include <cstdint>
 #include <ctime>

@@ -68,7 +68,8 @@ public:
     void PerFrame();
     // Reloads the chain from room `index`; returns once its objects are live and started.
     void JumpTo(int index);
-    // Makes the next room current; returns once its objects are live and started.
+    // Makes the next room current; returns once its objects are live and started, or at once
+    // when the program is asked to end meanwhile (the room is then left unstarted).
     void Advance();
     // Queues the room at the preload cursor for the loader and moves the cursor on.
     void QueueNextRoom();
