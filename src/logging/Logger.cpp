@@ -208,9 +208,10 @@ void Logger::Finish() {
         WriteTextFile(LogFilePath(), [&](std::ostream& out) { WriteLogFile(out, game, rooms); });
         rooms.clear();
     }
-    // The batches still going out get what is left of one transfer's time, whatever the
-    // service does; the library goes down only after that.
-    heatmapDownload_.reset();  // the query under way is given up at once
+    // The batches still going out get what is left of one transfer's time, counted from the
+    // request to end the program, whatever the service does; the library goes down only after
+    // that. A heatmap query under way is given up at once.
+    heatmapDownload_.reset();
     if (sender_)
         sender_->Finish(EndOfRunDeadline(SteadyClock::now(), LoopStopTime(),
                                          std::chrono::milliseconds(analytics.timeouts.totalMs)));
