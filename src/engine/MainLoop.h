@@ -117,7 +117,8 @@ void InstallStopSignals();
 
 // Runs its action whenever a stop is requested, for as long as it lives: a thread that sleeps
 // in a wait wakes up through it and sees the request. The action runs on the requesting thread
-// or on the signal thread, never inside a signal handler, and must not make a stop listener.
+// or on the signal thread, never inside a signal handler; it must not make or drop a stop
+// listener, nor request a stop itself.
 class StopListener {
 public:
     explicit StopListener(std::function<void()> action);
