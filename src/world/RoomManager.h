@@ -11,6 +11,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "engine/MainLoop.h"
 #include "platform/audio/Handles.h"
 #include "world/ResourceStore.h"
 #include "world/RoomLoader.h"
@@ -67,7 +68,8 @@ public:
     void PerFrame();
     // Reloads the chain from room `index`; returns once its objects are live and started.
     void JumpTo(int index);
-    // Makes the next room current; returns once its objects are live and started.
+    // Makes the next room current; returns once its objects are live and started, or at once
+    // when the program is asked to end meanwhile (the room is then left unstarted).
     void Advance();
     // Queues the room at the preload cursor for the loader and moves the cursor on.
     void QueueNextRoom();
@@ -110,7 +112,7 @@ public:
 
 private:
     void ServeUploads();
-    void WaitForRoom(int index);
+    bool WaitForRoom(int index);
     void StartStagedObjects();
     void RetireUpTo(int generation);
     void ApplyLoadedProperties();
@@ -127,6 +129,8 @@ private:
     RoomLoader loader_;
     ResourceStore store_;
     ObjectReader objectReader_;
+    // Wakes the waits for the loader when the program is asked to end.
+    std::unique_ptr<StopListener> stopListener_;
 
     std::mutex stagedMutex_;
     std::vector<std::unique_ptr<Object>> staged_;  // loaded, not live yet, in load order

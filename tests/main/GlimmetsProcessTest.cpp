@@ -202,6 +202,39 @@ TEST(GlimmetsProcess, SigtermWithAHungAnalyticsServiceEndsWithinOneTimeout) {
     EXPECT_NE(ReadFile(c.outPath).find("Curl didn't not even work."), std::string::npos);
 }
 
+// A heatmap service that takes every query and never answers: the queries go on on a worker
+// while the game runs, and SIGTERM ends the game through its normal shutdown without waiting
+// for them (three rooms of two queries of 5 s each held it for half a minute).
+TEST(GlimmetsProcess, SigtermWithASilentHeatmapServiceEndsTheGame) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    OrvaneTest::TestHttpServer server = OrvaneTest::TestHttpServer::Silent();
+    ScratchSettings scratch(
+        DefaultSettings("\t<setting key=\"xml\">Data/XML/</setting>\n"
+                        "\t<setting key=\"loadXML\">World.xml</setting>\n"));
+    const std::string xml = scratch.root + "/Data/XML/";
+    std::filesystem::create_directories(xml);
+    std::ofstream(xml + "World.xml") << "<W><S><P key=\"firstRoom\">r0</P></S><R>"
+                                        "<Room name=\"r0\"><P key=\"next\">r1</P></Room>"
+                                        "<Room name=\"r1\"><P key=\"next\">r2</P></Room>"
+                                        "<Room name=\"r2\"/></R></W>";
+    const std::vector<std::string> env = {
+        "GLIMMETS_HEATMAPS=1",
+        "GLIMMETS_HEATMAP_URL=" + server.BaseUrl(),
+        "GLIMMETS_GAME_KEY=0123456789abcdef0123456789abcdef",
+        "GLIMMETS_DATA_KEY=f0e1d2c3b4a5968778695a4b3c2d1e0f12345678",
+        "no_proxy=127.0.0.1",
+        "NO_PROXY=127.0.0.1"};
+    Child c = Start(scratch, {}, env);
+    ASSERT_EQ(server.WaitForRequests(1, std::chrono::seconds(30)).size(), 1u)
+        << ReadFile(c.errPath);
+    kill(c.pid, SIGTERM);
+    EXPECT_EQ(WaitFor(c, std::chrono::seconds(20)), 0) << ReadFile(c.errPath);
+    const std::string out = ReadFile(c.outPath);
+    EXPECT_NE(out.find("Loading heatmaps...\nLoading r0\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Finished loading heatmaps."), std::string::npos) << out;
+    EXPECT_NE(scratch.UserFile().find("    <setting key=\"width\">"), std::string::npos);
+}
+
 TEST(GlimmetsProcess, AVideoFailureExitsNonZeroWithTheReason) {
     ScratchSettings scratch(DefaultSettings());
     Child c = Start(scratch, {}, {"SDL_VIDEODRIVER=no-such-driver"});

@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -10,6 +13,7 @@
 #include "audio/MusicPlayer.h"
 #include "engine/Dostep.h"
 #include "engine/Error.h"
+#include "engine/MainLoop.h"
 #include "engine/MessageManager.h"
 #include "engine/Object.h"
 #include "engine/ObjectManager.h"
@@ -576,6 +580,34 @@ TEST_F(ScratchWorldTest, ALoaderErrorNotHandedOverYetIsToldByShutdownWithoutThro
     EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("probe refused"));
     EXPECT_EQ(gRoomManager, nullptr);
     EXPECT_EQ(rooms.Resources().TextureCount(), 0u);
+    EXPECT_FALSE(rooms.Loader().Running());
+}
+
+// A stop request that comes while the loader is deep inside one long object (a huge skeleton)
+// ends the main thread's wait at once; the room is not started, the loader gives up after that
+// object, and the shutdown that follows stops it.
+TEST_F(ScratchWorldTest, AStopRequestDuringALongObjectEndsTheWaitForTheRoom) {
+    MakeWorld({"<Room><Objects><O name=\"long\"/><O name=\"after\"/></Objects></Room>"});
+    std::promise<void> waitEnded;
+    std::shared_future<void> ended = waitEnded.get_future().share();
+    std::atomic<int> read{0};
+    std::atomic<bool> releasedByTheWait{false};
+    rooms.SetObjectReader([&](Object& object, rapidxml::xml_node<>* element) {
+        ReadWithProbes(object, element);
+        ++read;
+        if (object.name != "long") return;
+        Orvane::RequestLoopStop();
+        // Held until the main thread's wait is over; a wait that does not see the request
+        // would never end, so the hold gives up after a while and the test fails.
+        releasedByTheWait = ended.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    });
+    rooms.LoadWorld("World.xml", -1);
+    waitEnded.set_value();
+    EXPECT_TRUE(objects.live.empty());
+    rooms.Shutdown();
+    Orvane::ClearLoopStop();
+    EXPECT_TRUE(releasedByTheWait) << "the wait ended only once the object was done";
+    EXPECT_EQ(read, 1) << "the loader gave the room up after the long object";
     EXPECT_FALSE(rooms.Loader().Running());
 }
 
