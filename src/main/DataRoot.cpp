@@ -31,24 +31,30 @@ void KeepDocumentsFolder(const fs::path& startFolder) {
     setenv("XDG_DOCUMENTS_DIR", (startFolder / documents).c_str(), 1);
 }
 
+// "a/build/.." as "a".
+std::string Tidy(const fs::path& folder) {
+    fs::path tidy = folder.lexically_normal();
+    if (!tidy.has_filename() && tidy.has_parent_path()) tidy = tidy.parent_path();
+    return tidy.string();
+}
+
 }  // namespace
 
 std::vector<std::string> DataRootCandidates(const std::string& executable) {
     const fs::path folder = fs::path(executable).parent_path();
     if (folder.empty()) return {};
-    return {folder.string(), (folder / "..").lexically_normal().string(),
-            (folder / GLIMMETS_DATA_FROM_BIN).lexically_normal().string()};
+    return {folder.string(), Tidy(folder / ".."), Tidy(folder / GLIMMETS_DATA_FROM_BIN)};
 }
 
-std::string FindDataRoot(const std::string& executable) {
-    if (HasData(".")) return {};
+std::string FindDataRoot(const std::string& workingFolder, const std::string& executable) {
+    if (HasData(workingFolder)) return {};
     for (const std::string& candidate : DataRootCandidates(executable))
         if (HasData(candidate)) return candidate;
     return {};
 }
 
 void EnterDataRoot(const std::string& executable) {
-    const std::string root = FindDataRoot(executable);
+    const std::string root = FindDataRoot(".", executable);
     if (root.empty()) {
         if (!HasData("."))
             std::fprintf(stderr, "glimmets: no Data folder here or beside %s\n",

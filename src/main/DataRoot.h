@@ -17,7 +17,7 @@ std::vector<std::string> DataRootCandidates(const std::string& executable);
 
 // The folder to work in: empty when the working folder has Data/ itself (nothing changes),
 // else the first candidate with a Data/ folder, else empty.
-std::string FindDataRoot(const std::string& executable);
+std::string FindDataRoot(const std::string& workingFolder, const std::string& executable);
 
 // Changes the working folder to FindDataRoot's, keeping the meaning of a relative documents
 // folder. A line on stderr when no Data/ is found anywhere or the change fails; the game then
