@@ -52,12 +52,6 @@ Child Start(const ScratchSettings& scratch, const std::vector<std::string>& args
         if (chdir(folder.c_str()) != 0) _exit(120);
         if (!freopen(c.outPath.c_str(), "w", stdout) || !freopen(c.errPath.c_str(), "w", stderr))
             _exit(121);
-        // Mesa's software driver leaves an allocation the leak check cannot attribute when
-        // SDL unloads it at exit; EngineRunTest checks the same run for leaks in-process.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string asanOptions =
-            std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-        setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
         UseSoftpipe();
         for (const std::string& e : env)
             putenv(const_cast<char*>(e.c_str()));
