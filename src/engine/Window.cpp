@@ -11,6 +11,7 @@
 #include "engine/Error.h"
 #include "engine/FrameClock.h"
 #include "graphics/Graphics.h"
+#include "platform/GlDriver.h"
 #include "world/RoomManager.h"
 
 namespace Orvane {
@@ -125,6 +126,8 @@ void Window::Init() {
         throw Error(std::string("The video mode could not be set: ") + SDL_GetError(),
                     "Window::Init", "");
 
+    // The GL driver is loaded now; SDL_Quit must not unload it (see KeepGlDriversLoaded).
+    KeepGlDriversLoaded();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     SDL_ShowCursor(SDL_DISABLE);
     changeRequested = false;
