@@ -5,11 +5,12 @@ Images into Data/Graphics: the menu font sheet (Fontmap1.png), the splash screen
 art, the sky behind the credits and the level select, the menu cursor and selector, the menu
 backdrop, the black cover, the how-to-play card and one preview per game room (drawn from the
 room's file: its background and where its Glimmets and the player stand). Also the title
-music (Data/Audio/title_theme.ogg) and Data/XML/LevelSelect.xml, which lists every room of the
-world after the title room, so run this again when rooms are added.
+music (Data/Audio/title_theme.ogg) and Data/XML/LevelSelect.xml, which lists every game room of
+the world (a room with a player) with the title World.xml gives it, so run this again when rooms
+are added or renamed.
 
-Uses the writers of make_images.py and make_sounds.py. Standard library only (besides the
-libsndfile converter make_sounds.py builds). Run from anywhere: python3 tools/make_menus.py
+Uses the writers of make_images.py and make_sounds.py, and the area looks of make_scenery.py.
+Standard library only (besides the libsndfile converter make_sounds.py builds). Run from anywhere: python3 tools/make_menus.py
 """
 
 import math
@@ -27,6 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import make_images as mi  # noqa: E402
+import make_scenery as ms_scenery  # noqa: E402
 import make_sounds as ms  # noqa: E402
 
 ROOT = mi.ROOT
@@ -332,7 +334,7 @@ def how_to_play():
 # --- rooms: the world chain and a preview of each game room ---
 
 def world_rooms():
-    """(name, data file) of the world's chain, in order."""
+    """(name, data file, title) of the world's chain, in order."""
     tree = ET.parse(os.path.join(XML, "World.xml"))
     root = tree.getroot()
     first = None
@@ -342,12 +344,40 @@ def world_rooms():
     rooms = {}
     for r in root.iter("Room"):
         props = {p.get("key"): (p.text or "").strip() for p in r.findall("Property")}
-        rooms[r.get("name")] = (props.get("data", ""), props.get("next", ""))
+        rooms[r.get("name")] = (props.get("data", ""), props.get("next", ""),
+                                props.get("title", ""))
     chain, name = [], first
     while name and name in rooms and name not in [c[0] for c in chain]:
-        chain.append((name, rooms[name][0]))
-        name = rooms[name][1]
+        data, following, title = rooms[name]
+        chain.append((name, data, title or pretty(name)))
+        name = following
     return chain
+
+
+def lists(data_file, archetype):
+    """Whether the room file lists an object of that archetype file."""
+    try:
+        root = ET.parse(os.path.join(XML, data_file)).getroot()
+    except (ET.ParseError, OSError):
+        return False
+    return any((o.get("resource") or "").endswith(archetype) for o in root.iter("Object"))
+
+
+def area_looks(rooms):
+    """The light of each room of the chain: the first area's from the start, the next one's
+    from each room that lists a way into an area (AreaLight.xml), as the sun's Daylight does."""
+    looks, area = [], 0
+    order = list(ms_scenery.AREAS.values())
+    for _, data, _ in rooms:
+        if lists(data, "AreaLight.xml"):
+            area += 1
+        looks.append(order[area % len(order)])
+    return looks
+
+
+def has_player(data_file):
+    """Whether the room lists a player: a game room, not the title or a closing scene."""
+    return lists(data_file, "Player.xml")
 
 
 def keyed(element):
@@ -365,8 +395,90 @@ def point_of(element):
     return xy
 
 
-def room_preview(data_file):
-    """A 480 x 270 picture of the room in a 512 x 512 image."""
+def number(element, key, default=0.0):
+    child = keyed(element).get(key) if element is not None else None
+    try:
+        return float((child.text or "").strip()) if child is not None else default
+    except ValueError:
+        return default
+
+
+def pair(element, key, default=(0.0, 0.0)):
+    child = keyed(element).get(key) if element is not None else None
+    if child is None:
+        return default
+    k = keyed(child)
+    return tuple(number(child, axis, d) if axis in k else d for axis, d in zip("xy", default))
+
+
+def scenery_layer(obj):
+    """(z, left, top, width, height, picture, section w, section h, tiled) of a scenery
+    object of the room (its archetype's Spacial and texture, the room's own position)."""
+    try:
+        archetype = ET.parse(os.path.join(XML, obj.get("resource"))).getroot()
+    except (ET.ParseError, OSError):
+        return None
+    spacial = archetype.find("Component[@type='Spacial']")
+    texture = None
+    for c in archetype.iter("Property"):
+        if c.get("key") == "texture":
+            texture = c
+            break
+    if spacial is None or texture is None:
+        return None
+    image = keyed(texture).get("image")
+    picture = read_png(os.path.join(GRAPHICS, (image.text or "").strip())) if image is not None \
+        else None
+    if not picture:
+        return None
+    x, y = pair(spacial, "position")
+    own = obj.find("Component[@type='Spacial']")
+    if own is not None and "position" in keyed(own):
+        x, y = pair(own, "position", (x, y))
+    z = number(keyed(spacial).get("position"), "z") if "position" in keyed(spacial) else 0.0
+    w, h = pair(spacial, "size", (1.0, 1.0))
+    ox, oy = pair(spacial, "offset")
+    size = number(texture, "imageSize", picture[0])
+    section = pair(texture, "sectionSize", (size, size))
+    tiled = (keyed(texture).get("tiled") is not None and
+             (keyed(texture)["tiled"].text or "").strip() == "true")
+    return z, x - ox, y - oy, max(w, 1.0), max(h, 1.0), picture, section, tiled
+
+
+def draw_layer(image, layer, sx, sy, pw, ph):
+    """The layer's section stretched over its rectangle, repeating sideways when tiled."""
+    _, left, top, w, h, (iw, ih, pixels), (sw, sh), tiled = layer
+    for py in range(ph):
+        v = ((py + 0.5) / sy - top) / h
+        if not 0 <= v < 1:
+            continue
+        ty = min(ih - 1, int(v * sh) % ih)
+        for px in range(pw):
+            u = ((px + 0.5) / sx - left) / w
+            if not tiled and not 0 <= u < 1:
+                continue
+            tx = int(u * sw) % iw
+            i = (ty * iw + tx) * 4
+            if pixels[i + 3]:
+                image.blend(px, py, tuple(pixels[i:i + 4]))
+
+
+def tint(image, look, pw, ph):
+    """Recolours the picture through an area's look, as the game's light does."""
+    cache = {}
+    for py in range(ph):
+        for px in range(pw):
+            i = (py * image.width + px) * 4
+            key = bytes(image.pixels[i:i + 3])
+            if key not in cache:
+                out = look([c / 255 for c in key])
+                cache[key] = bytes(clamp(int(round(c * 255))) for c in out)
+            image.pixels[i:i + 3] = cache[key]
+
+
+def room_preview(data_file, look=None):
+    """A 480 x 270 picture of the room in a 512 x 512 image: its scenery layers, its
+    Glimmets, black holes, goal and player, in the light of its area."""
     image = mi.Image(512, 512)
     pw, ph = VIEW_W // 2, VIEW_H // 2
     gradient(image, (40, 60, 130), (230, 160, 120), 0, ph, 0, pw)
@@ -375,37 +487,40 @@ def room_preview(data_file):
     except (ET.ParseError, OSError):
         return image
     props = root.find("Properties")
-    width, height = 1920.0, 1080.0
-    if props is not None:
-        k = keyed(props)
-        try:
-            width = float(k["boundRight"].text) if "boundRight" in k else width
-            height = float(k["boundBottom"].text) if "boundBottom" in k else height
-        except (TypeError, ValueError):
-            pass
-    width, height = max(width, 1.0), max(height, 1.0)
+    width = max(number(props, "boundRight", 1920.0), 1.0)
+    height = max(number(props, "boundBottom", 1080.0), 1.0)
     sx, sy = pw / width, ph / height
     objects = root.find("Objects")
     if objects is None:
         return image
-    drawn_background = False
+    layers = []
+    for o in objects.findall("Object"):
+        resource = o.get("resource") or ""
+        if "Scenery" in resource and not any(k in resource for k in ("Sun", "LightLine", "Beam")):
+            layer = scenery_layer(o)
+            if layer:
+                layers.append(layer)
+    for layer in sorted(layers, key=lambda l: -l[0]):
+        draw_layer(image, layer, sx, sy, pw, ph)
     for o in objects.findall("Object"):
         resource = (o.get("resource") or "").lower()
         spacial = o.find("Component[@type='Spacial']")
-        x, y = 0.0, 0.0
-        if spacial is not None and "position" in keyed(spacial):
-            x, y = point_of(keyed(spacial)["position"])
-        if "background" in resource and not drawn_background:
+        x, y = pair(spacial, "position") if spacial is not None else (0.0, 0.0)
+        if "background" in resource:
             picture = background_image(o)
             if picture:
                 blit_scaled(image, picture, pw, ph)
-                drawn_background = True
         elif "glimmet" in resource:
             glimmet(image, x * sx, y * sy, max(3.0, 48 * sx))
         elif "player" in resource:
             player(image, x * sx, y * sy, max(3.0, 36 * sx))
         elif "blackhole" in resource:
             disc(image, x * sx, y * sy, max(3.0, 60 * sx), (0, 0, 0), (60, 20, 80), glow=0.8)
+        elif resource.endswith("goal.xml"):
+            disc(image, x * sx, y * sy, max(4.0, 70 * sx), (255, 250, 220), (240, 130, 170),
+                 glow=0.7)
+    if look:
+        tint(image, look, pw, ph)
     return image
 
 
@@ -451,23 +566,33 @@ def pretty(name):
     return " ".join(w[:1].upper() + w[1:] for w in words)
 
 
+# The level select's titles, in two columns across the view (its centre is the origin).
+LEVEL_COLUMNS_X = (-230, 230)
+LEVEL_ROWS = 8
+LEVEL_TOP_Y, LEVEL_ROW_STEP = -170, 55
+
+
+def level_position(n):
+    """Where the n-th level's title sits: down the left column, then the right one."""
+    column, row = divmod(n, LEVEL_ROWS)
+    return LEVEL_COLUMNS_X[min(column, len(LEVEL_COLUMNS_X) - 1)], LEVEL_TOP_Y + row * LEVEL_ROW_STEP
+
+
 def level_file(levels):
-    lines = ["<!-- Written by tools/make_menus.py from World.xml: every room after the title.",
-             "     A level is listed once the player has reached its room (Key <= unlocked),",
-             "     and Opens is its index in the world's chain. -->",
+    lines = ["<!-- Written by tools/make_menus.py from World.xml: every game room (a room with a",
+             "     player) with its title. A level is listed once the player has reached its room",
+             "     (Key <= unlocked), and Opens is its index in the world's chain. -->",
              "<LevelSelect>"]
-    count = len(levels)
-    for n, (index, name) in enumerate(levels):
-        # Titles in a column around the middle of the level-select area.
-        y = -150 + (300 * n / max(1, count - 1) if count > 1 else 150)
+    for n, (index, name, title) in enumerate(levels):
+        x, y = level_position(n)
         lines += ["    <Level>",
-                  "        <Title>%s</Title>" % pretty(name),
+                  "        <Title>%s</Title>" % title,
                   "        <Key>%d</Key>" % index,
                   "        <Opens>%d</Opens>" % index,
                   "        <Image>Preview_%s.png</Image>" % name,
                   "        <Position>",
-                  "            <X>0</X>",
-                  "            <Y>%d</Y>" % round(y),
+                  "            <X>%d</X>" % x,
+                  "            <Y>%d</Y>" % y,
                   "        </Position>",
                   "    </Level>"]
     lines.append("</LevelSelect>")
@@ -529,11 +654,11 @@ def main():
         "HowToPlay.png": how_to_play(),
     }
     rooms = world_rooms()
-    names = [name for name, _ in rooms]
-    start = names.index(TITLE_ROOM) + 1 if TITLE_ROOM in names else 0
-    levels = [(i, rooms[i][0]) for i in range(start, len(rooms))]
-    for index, name in levels:
-        images["Preview_%s.png" % name] = room_preview(rooms[index][1])
+    levels = [(i, name, title) for i, (name, data, title) in enumerate(rooms)
+              if name != TITLE_ROOM and has_player(data)]
+    areas = area_looks(rooms)
+    for index, name, _ in levels:
+        images["Preview_%s.png" % name] = room_preview(rooms[index][1], areas[index])
     for name, image in images.items():
         with open(os.path.join(GRAPHICS, name), "wb") as f:
             f.write(image.png())

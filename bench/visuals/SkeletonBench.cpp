@@ -16,6 +16,7 @@
 #include "core/XmlFile.h"
 #include "graphics/Graphics.h"
 #include "visuals/MultipartAnimation.h"
+#include "visuals/SkeletonFile.h"
 #include "visuals/TextureIds.h"
 
 namespace {
@@ -109,6 +110,32 @@ void PosedAndQueued(benchmark::State& state) {
     std::remove(animation.c_str());
 }
 
+// Linking a skeleton read from a file: a chain of bones, each under the one before, with a slot
+// each. Argument: the number of bones; the time should grow in step with it.
+void LinkedChain(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::string bones, slots;
+    for (int i = 0; i < count; ++i) {
+        const std::string sep = i ? ", " : "";
+        const std::string name = "b" + std::to_string(i);
+        bones += sep + R"({"name": ")" + name + R"(", "parent": ")" +
+                 (i ? "b" + std::to_string(i - 1) : std::string()) + "\"}";
+        slots += sep + R"({"name": "s)" + std::to_string(i) + R"(", "bone": ")" + name + "\"}";
+    }
+    const std::string path = "/tmp/glimmets_bench_chain.json";
+    std::ofstream(path) << R"({"bones": [)" << bones << R"(], "slots": [)" << slots << "]}";
+    for (auto _ : state) {
+        state.PauseTiming();
+        Skeleton skeleton = ReadSkeletonFile(path);
+        std::vector<std::unique_ptr<Bone>> linked;
+        state.ResumeTiming();
+        LinkSkeleton(skeleton, linked);
+        benchmark::DoNotOptimize(linked.data());
+    }
+    std::remove(path.c_str());
+}
+
 }  // namespace
 
+BENCHMARK(LinkedChain)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PosedAndQueued)->Arg(100)->Unit(benchmark::kMicrosecond);

@@ -40,7 +40,7 @@ void ReadLaneList(const rapidxml::xml_node<>* property, uint32_t& mask) {
         if (type != rapidxml::node_element && type != rapidxml::node_data &&
             type != rapidxml::node_cdata)
             continue;
-        const unsigned n = static_cast<unsigned>(Orvane::ParseInt(child->value()));
+        const unsigned n = static_cast<unsigned>(Orvane::ReadInt(child));
         mask |= 1u << (n & 31u);
     }
 }

@@ -20,7 +20,7 @@ void SfxManager::ParseSound(rapidxml::xml_node<>* element, SoundDef& sound) {
         } else if (key == "loop") {
             sound.loop = ReadBool(p);
         } else if (key == "count") {
-            sound.count = ReadInt(p);
+            ReadIntAtLeast(p, 1, sound.count);  // none would leave the sound silent
         } else if (key == "newInst") {
             sound.newInst = ReadBool(p);
         } else if (key == "fadeRate") {

@@ -26,17 +26,15 @@ constexpr int kFirstContinueRoom = 2;
 constexpr int kLastContinueRoom = 45;
 constexpr int kNoContinueRoom = 29;
 
-// A settings file that does not parse is kept for the user as "config.xml.bad".
-bool MoveAside(const std::string& path) {
-    std::string aside = path + ".bad";
-    std::error_code error;
-    fs::rename(path, aside, error);
-    if (error) {
-        std::fprintf(stderr, "%s: cannot be moved aside (%s)\n", path.c_str(),
-                     error.message().c_str());
+// A settings file that does not parse is kept for the user as "config.xml.bad" (or the first
+// free "config.xml.bad.N", so that a copy kept from an earlier failure stays).
+bool MoveAsideBadSettings(const std::string& path) {
+    std::string moved, error;
+    if (!MoveAside(path, ".bad", moved, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
-    std::fprintf(stderr, "%s: moved aside to %s\n", path.c_str(), aside.c_str());
+    std::fprintf(stderr, "%s: moved aside to %s\n", path.c_str(), moved.c_str());
     return true;
 }
 
@@ -54,7 +52,8 @@ uint16_t FpsSetting(const rapidxml::xml_node<>* node, const std::string& file) {
     return static_cast<uint16_t>(fps);
 }
 
-void ApplySetting(EngineState& s, const rapidxml::xml_node<>* node, const std::string& file) {
+// False for keys that are not settings.
+bool ApplySetting(EngineState& s, const rapidxml::xml_node<>* node, const std::string& file) {
     std::string key = PropertyKey(node);
     if (key == "width")
         s.width = ReadUnsigned(node);
@@ -84,6 +83,9 @@ void ApplySetting(EngineState& s, const rapidxml::xml_node<>* node, const std::s
         s.version = ReadText(node);
     else if (key == "continueFrom")
         s.continueFrom = ReadText(node);
+    else
+        return false;
+    return true;
 }
 
 // The text a saved key gets; false for keys that are not saved.
@@ -103,35 +105,41 @@ bool SavedText(const EngineState& s, const std::string& key, std::string& text) 
     return true;
 }
 
-// First run: the per-user file starts as a copy of the default one. Without a usable default
-// file nothing is created, so a later run with a good file in place still copies it.
-bool CopyDefaultSettings(const std::string& defaultPath, const std::string& settingsPath) {
-    std::error_code error;
-    fs::create_directories(fs::path(settingsPath).parent_path(), error);
-    if (error) {
-        std::fprintf(stderr, "%s: the settings folder cannot be made (%s)\n", settingsPath.c_str(),
-                     error.message().c_str());
+// The default settings file, read once: its values lie under the per-user ones, and a first run
+// copies its text. False, with the reason printed, when it cannot be used.
+bool ReadDefaultSettings(const std::string& path, XmlFile& file, std::string& text) {
+    std::string reason;
+    if (ReadWholeFile(path, text, &reason) != FileRead::Ok) {
+        std::fprintf(stderr, "%s: the default settings cannot be read (%s)\n", path.c_str(),
+                     reason.c_str());
         return false;
     }
-    std::string text, reason;
-    if (ReadWholeFile(defaultPath, text, &reason) != FileRead::Ok) {
-        std::fprintf(stderr,
-                     "%s: the default settings cannot be read (%s); built-in defaults apply\n",
-                     defaultPath.c_str(), reason.c_str());
+    if (!file.Parse(text, path, XmlFile::Mode::KeepComments)) {
+        std::fprintf(stderr, "%s\n", file.error().c_str());
         return false;
     }
-    XmlFile check;
-    if (!check.Parse(text, defaultPath)) {
-        std::fprintf(stderr, "%s; built-in defaults apply\n", check.error().c_str());
-        return false;
-    }
-    return WriteFileAtomically(settingsPath, text);
+    return true;
 }
 
-void ApplySettings(EngineState& s, const XmlFile& file) {
-    for (auto* child = FirstElement(file.root()); child; child = NextElement(child)) {
-        if (HasPropertyKey(child)) ApplySetting(s, child, file.path());
+// First run: the per-user file starts as a copy of the default one.
+bool CopyDefaultSettings(const std::string& text, const std::string& settingsPath,
+                         std::string& error) {
+    std::error_code made;
+    fs::create_directories(fs::path(settingsPath).parent_path(), made);
+    if (made) {
+        error = settingsPath + ": the settings folder cannot be made (" + made.message() + ")";
+        return false;
     }
+    return WriteFileAtomically(settingsPath, text, &error);
+}
+
+// How many settings the file gave.
+int ApplySettings(EngineState& s, const XmlFile& file) {
+    int applied = 0;
+    for (auto* child = FirstElement(file.root()); child; child = NextElement(child)) {
+        if (HasPropertyKey(child) && ApplySetting(s, child, file.path())) ++applied;
+    }
+    return applied;
 }
 
 }  // namespace
@@ -155,37 +163,70 @@ EngineState::EngineState(const std::string& defaultPath) : defaultSettingsPath(d
 }
 
 void EngineState::ReadSettings() {
+    // The default file's values stand wherever the per-user file cannot be used, so the game
+    // still finds its world and data folders.
+    XmlFile defaults;
+    std::string defaultText;
+    const bool haveDefaults = ReadDefaultSettings(defaultSettingsPath, defaults, defaultText);
+    if (haveDefaults) ApplySettings(*this, defaults);
+    const char* const standing =
+        haveDefaults ? "the default settings apply" : "the built-in settings apply";
+
     settingsPath = PerUserSettingsPath();
     if (settingsPath.empty()) {
-        std::fprintf(stderr, "no documents folder: settings are neither read nor kept\n");
+        std::fprintf(stderr, "no documents folder: %s; settings are neither read nor kept\n",
+                     standing);
         return;
     }
     RemoveStaleTemporaries(settingsPath);
     std::error_code error;
     if (!fs::exists(settingsPath, error)) {
         firstRun = true;
-        if (!CopyDefaultSettings(defaultSettingsPath, settingsPath)) return;
+        // Without a usable default file nothing is created, so a later run with a good file in
+        // place still copies it.
+        if (haveDefaults) MakeSettingsFile(defaultText, standing);
+        return;
     }
     XmlFile file;
     if (file.Load(settingsPath, XmlFile::Mode::KeepComments)) {
-        ApplySettings(*this, file);
+        if (ApplySettings(*this, file) == 0) {
+            const std::string root(file.root()->name(), file.root()->name_size());
+            KeepSettingsFile(settingsPath + ": holds no settings (root element <" + root + ">)",
+                             standing);
+        } else if (IsWriteProtected(settingsPath)) {
+            settingsFileKept = true;
+            std::fprintf(stderr, "%s: is read-only; its settings are not saved\n",
+                         settingsPath.c_str());
+        }
         return;
     }
+    // Whatever the player keeps in a file that cannot be read is still in it: never replace
+    // what was not read.
     if (file.problem() == XmlFile::Problem::CannotRead) {
-        // Whatever the player keeps there is still in it: never replace what was not read.
-        settingsFileKept = true;
-        std::fprintf(stderr, "%s; the built-in settings apply and the file is left as it is\n",
-                     file.error().c_str());
+        KeepSettingsFile(file.error(), standing);
         return;
     }
     std::fprintf(stderr, "%s\n", file.error().c_str());
-    if (!MoveAside(settingsPath)) return;
-    // As on a first run, so that the game starts in its world.
-    firstRun = true;
-    if (CopyDefaultSettings(defaultSettingsPath, settingsPath) &&
-        file.Load(settingsPath, XmlFile::Mode::KeepComments)) {
-        ApplySettings(*this, file);
+    if (!MoveAsideBadSettings(settingsPath)) {
+        settingsFileKept = true;
+        return;
     }
+    // As on a first run: a good file is made from the default one.
+    firstRun = true;
+    if (haveDefaults) MakeSettingsFile(defaultText, standing);
+}
+
+void EngineState::MakeSettingsFile(const std::string& defaultText, const char* standing) {
+    std::string error;
+    if (CopyDefaultSettings(defaultText, settingsPath, error)) return;
+    // Said once: the saves of this run would fail alike.
+    settingsFileKept = true;
+    std::fprintf(stderr, "%s; %s and are not saved\n", error.c_str(), standing);
+}
+
+void EngineState::KeepSettingsFile(const std::string& problem, const char* standing) {
+    settingsFileKept = true;
+    std::fprintf(stderr, "%s; %s and the file is left as it is\n", problem.c_str(), standing);
 }
 
 void EngineState::SaveSettings() {
@@ -202,7 +243,7 @@ void EngineState::SaveSettings() {
             }
             if (exists) {
                 std::fprintf(stderr, "%s\n", file.error().c_str());
-                if (!MoveAside(settingsPath)) return;
+                if (!MoveAsideBadSettings(settingsPath)) return;
             }
             // A file moved aside or gone is written anew from the default settings.
             if (!file.Load(defaultSettingsPath, XmlFile::Mode::KeepComments)) {

@@ -43,14 +43,17 @@ public:
     bool uniquePerUser = true;
     std::string version = "pre-Beta";
     std::string continueFrom;
-    // The per-user file exists but could not be read: it is neither moved aside nor written.
+    // The per-user file is not written this run: it exists but cannot be used (unreadable, a
+    // folder, no settings in it, read-only), or it could not be made. The reason was printed
+    // once, at start.
     bool settingsFileKept = false;
 
     EngineState() = default;
-    // Sets the defaults, copies the default settings file to the per-user file on the first
-    // run (and after moving aside a per-user file that does not parse) and reads the per-user
-    // file. Never fails: every failure leaves the defaults. Temporary files of earlier saves
-    // whose process is gone are removed.
+    // Sets the defaults, the built-in ones overlaid by those of the default settings file,
+    // copies the default file to the per-user file on the first run (and after moving aside a
+    // per-user file that does not parse) and reads the per-user file over them. Never fails:
+    // every failure leaves the defaults. Temporary files of earlier saves whose process is
+    // gone are removed.
     explicit EngineState(const std::string& defaultSettingsPath);
 
     // Rewrites the saved keys (width, height, fullscreen, continueFrom, unlocked) in the
@@ -68,6 +71,8 @@ public:
 
 private:
     void ReadSettings();
+    void MakeSettingsFile(const std::string& defaultText, const char* standing);
+    void KeepSettingsFile(const std::string& problem, const char* standing);
 };
 
 extern EngineState* gEngine;

@@ -201,10 +201,10 @@ void ObjectManager::LoadObject(Object& object, rapidxml::xml_node<>* element,
             permanent = std::string(a->value(), a->value_size()) == "true";
             object.permanent = permanent;
         } else if (key == "persist") {
-            int persist = ParseInt(a->value());
+            int persist = ReadInt(a);
             if (persist != -1) object.persist = persist;
         } else if (key == "pause") {
-            object.pauseLevel = ParseInt(a->value());
+            object.pauseLevel = ReadInt(a);
         }
     }
     if (!resource.empty()) {

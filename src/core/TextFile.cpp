@@ -73,6 +73,8 @@ FileRead ReadWholeFile(const std::string& path, std::string& text, std::string* 
 namespace {
 
 constexpr const char* kTemporaryMark = ".tmp";
+// As many links as the system itself follows before it gives up (ELOOP).
+constexpr int kMaxLinks = 40;
 
 std::string TemporaryName(const std::string& path, pid_t pid) {
     return path + kTemporaryMark + std::to_string(pid);
@@ -86,53 +88,41 @@ pid_t TemporaryOwner(const std::string& name, const std::string& prefix) {
     return static_cast<pid_t>(std::stol(digits));
 }
 
-}  // namespace
-
-bool WriteFileAtomically(const std::string& path, const std::string& text) {
-    std::string temporary = TemporaryName(path, ::getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        std::fprintf(stderr, "%s: cannot be written (%s)\n", temporary.c_str(),
-                     std::strerror(errno));
-        return false;
-    }
-    const char* data = text.data();
-    size_t left = text.size();
-    int error = 0;
-    while (left > 0 && error == 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno != EINTR) error = errno;
-            continue;
+// The file a write to path replaces: path itself, or the end of its chain of symbolic links
+// (which need not exist yet). False with the reason for a chain that does not end.
+bool LinkTarget(const std::string& path, std::string& target, std::string& error) {
+    namespace fs = std::filesystem;
+    fs::path file(path);
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            target = file.string();
+            return true;
         }
-        data += written;
-        left -= static_cast<size_t>(written);
+        std::error_code readError;
+        const fs::path next = fs::read_symlink(file, readError);
+        if (readError) {
+            error = path + ": the link cannot be followed (" + readError.message() + ")";
+            return false;
+        }
+        file = next.is_absolute() ? next : file.parent_path() / next;
     }
-    // On the disk before the rename, so that a crash cannot put an empty file in place of
-    // the old one.
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-        std::fprintf(stderr, "%s: writing failed (%s)\n", temporary.c_str(), std::strerror(error));
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "%s: cannot replace the file (%s)\n", path.c_str(),
-                     std::strerror(errno));
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    error = path + ": cannot be written (" + std::strerror(ELOOP) + ")";
+    return false;
 }
 
-int RemoveStaleTemporaries(const std::string& path) {
+bool ProtectedMode(const std::string& file, const struct stat& info) {
+    constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+    return (info.st_mode & kAnyWrite) == 0 || ::access(file.c_str(), W_OK) != 0;
+}
+
+int RemoveStaleTemporariesOf(const std::string& file) {
     namespace fs = std::filesystem;
-    const fs::path file(path);
-    const std::string prefix = file.filename().string() + kTemporaryMark;
+    const fs::path target(file);
+    const std::string prefix = target.filename().string() + kTemporaryMark;
     std::error_code error;
-    fs::directory_iterator entry(file.parent_path().empty() ? fs::path(".") : file.parent_path(),
-                                 error);
+    fs::directory_iterator entry(
+        target.parent_path().empty() ? fs::path(".") : target.parent_path(), error);
     int removed = 0;
     for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
         const pid_t owner = TemporaryOwner(entry->path().filename().string(), prefix);
@@ -147,6 +137,106 @@ int RemoveStaleTemporaries(const std::string& path) {
         }
     }
     return removed;
+}
+
+// Writes all of text to fd; 0 or the errno of the failure.
+int WriteAll(int fd, const std::string& text) {
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+// Renames from to to unless to exists; 0 or the errno of the failure (EEXIST when taken).
+int RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system that cannot do it in one step: looked at, then renamed.
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        else
+            std::fprintf(stderr, "%s\n", why.c_str());
+        return false;
+    };
+    std::string target, why;
+    if (!LinkTarget(path, target, why)) return fail(why);
+    RemoveStaleTemporariesOf(target);
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (replacing && S_ISREG(old.st_mode) && ProtectedMode(target, old))
+        return fail(path + ": is read-only; it was not saved");
+
+    const std::string temporary = TemporaryName(target, ::getpid());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return fail(temporary + ": cannot be written (" + std::strerror(errno) + ")");
+    // The file the player set up keeps its permissions (the umask would decide otherwise).
+    int failure = 0;
+    if (replacing && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 0777) != 0) failure = errno;
+    if (failure == 0) failure = WriteAll(fd, text);
+    // On the disk before the rename, so that a crash cannot put an empty file in place of
+    // the old one.
+    if (failure == 0 && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure != 0) {
+        std::remove(temporary.c_str());
+        return fail(temporary + ": writing failed (" + std::strerror(failure) + ")");
+    }
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int renameError = errno;
+        std::remove(temporary.c_str());
+        return fail(path + ": cannot replace the file (" + std::strerror(renameError) + ")");
+    }
+    return true;
+}
+
+bool IsWriteProtected(const std::string& path) {
+    std::string target, error;
+    if (!LinkTarget(path, target, error)) return false;
+    struct stat info {};
+    return ::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ProtectedMode(target, info);
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+    std::string target, error;
+    return RemoveStaleTemporariesOf(LinkTarget(path, target, error) ? target : path);
+}
+
+bool MoveAside(const std::string& path, const std::string& mark, std::string& moved,
+               std::string& error) {
+    // Enough for every failed start a player could have; the count stays bounded all the same.
+    constexpr int kMaxKept = 1000;
+    std::string target;
+    if (!LinkTarget(path, target, error)) return false;
+    for (int n = 0; n < kMaxKept; ++n) {
+        moved = target + mark + (n == 0 ? std::string() : "." + std::to_string(n));
+        const int failure = RenameWithoutReplacing(target, moved);
+        if (failure == 0) return true;
+        if (failure != EEXIST) {
+            error = path + ": cannot be moved aside (" + std::strerror(failure) + ")";
+            return false;
+        }
+    }
+    error = path + ": cannot be moved aside (" + std::to_string(kMaxKept) +
+            " earlier copies are kept already)";
+    return false;
 }
 
 }  // namespace Orvane

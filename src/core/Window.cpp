@@ -9,6 +9,7 @@
 #include "core/EngineState.h"
 #include "core/Error.h"
 #include "core/FrameClock.h"
+#include "platform/GlDriver.h"
 
 namespace Orvane {
 
@@ -122,6 +123,8 @@ void Window::Init() {
         throw Error(std::string("The video mode could not be set: ") + SDL_GetError(),
                     "Window::Init", "");
 
+    // The GL driver is loaded now; SDL_Quit must not unload it (see KeepGlDriversLoaded).
+    KeepGlDriversLoaded();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     SDL_ShowCursor(SDL_DISABLE);
     changeRequested = false;

@@ -1,68 +1,14 @@
 #include "core/XmlFile.h"
 
-#include <algorithm>
-#include <cstring>
 #include <sstream>
 
 #include "core/TextFile.h"
+#include "core/XmlSource.h"
 
 namespace Orvane {
 
-namespace {
-
-// Moves p past the next occurrence of end, or to the end of the text.
-const char* SkipPast(const char* p, const char* end) {
-    const char* found = std::strstr(p, end);
-    return found ? found + std::strlen(end) : p + std::strlen(p);
-}
-
-// A <!DOCTYPE ...> or other <!...> node: to its '>', brackets nested as the parser counts them.
-const char* SkipDeclaration(const char* p) {
-    while (*p && *p != '>') {
-        if (*p != '[') {
-            ++p;
-            continue;
-        }
-        int brackets = 1;
-        for (++p; *p && brackets > 0; ++p) {
-            if (*p == '[') ++brackets;
-            if (*p == ']') --brackets;
-        }
-    }
-    return *p ? p + 1 : p;
-}
-
-}  // namespace
-
-std::size_t XmlNestingDepth(const char* p, std::size_t limit) {
-    std::size_t depth = 0, deepest = 0;
-    while (*p) {
-        if (*p++ != '<') continue;
-        if (*p == '?') {
-            p = SkipPast(p, "?>");
-        } else if (std::strncmp(p, "!--", 3) == 0) {
-            p = SkipPast(p + 3, "-->");
-        } else if (std::strncmp(p, "![CDATA[", 8) == 0) {
-            p = SkipPast(p + 8, "]]>");
-        } else if (*p == '!') {
-            p = SkipDeclaration(p);
-        } else if (*p == '/') {
-            if (depth > 0) --depth;
-            p = SkipPast(p, ">");
-        } else {
-            // A start tag: to its '>' outside quoted attribute values; "/>" opens nothing.
-            char quote = 0, last = 0;
-            for (; *p && (quote || *p != '>'); last = *p++) {
-                if (quote ? *p == quote : (*p == '"' || *p == '\'')) quote = quote ? 0 : *p;
-            }
-            if (!*p) break;
-            ++p;
-            if (last == '/') continue;
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) break;
-        }
-    }
-    return deepest;
+XmlFile::~XmlFile() {
+    ForgetXmlDocument(&document_);
 }
 
 bool XmlFile::Fail(Problem problem, const std::string& what) {
@@ -101,11 +47,10 @@ bool XmlFile::Parse(const std::string& text, const std::string& name, Mode mode)
 }
 
 bool XmlFile::ParseBuffer(Mode mode) {
+    NameXmlDocument(&document_, path_);  // so that values read from it can name the file
     buffer_.push_back('\0');
     if (XmlNestingDepth(buffer_.data(), kMaxXmlDepth) > kMaxXmlDepth) {
-        return Fail(Problem::Malformed, path_ + ": elements nested more than " +
-                                            std::to_string(kMaxXmlDepth) +
-                                            " levels deep; not read");
+        return Fail(Problem::Malformed, XmlTooDeepError(path_));
     }
     try {
         // Default parsing, except that a mismatched closing tag is an error too.

@@ -8,11 +8,9 @@
 
 #include <rapidxml/rapidxml.hpp>
 
-namespace Orvane {
+#include "core/XmlNesting.h"
 
-// Elements nested deeper than this are refused before parsing: the parser recurses once per
-// level, and no real file comes near it.
-constexpr std::size_t kMaxXmlDepth = 256;
+namespace Orvane {
 
 class XmlFile {
 public:
@@ -23,6 +21,7 @@ public:
     enum class Problem { None, CannotRead, Malformed };
 
     XmlFile() = default;
+    ~XmlFile();
     XmlFile(const XmlFile&) = delete;
     XmlFile& operator=(const XmlFile&) = delete;
 
@@ -50,10 +49,5 @@ private:
     std::string error_;
     Problem problem_ = Problem::None;
 };
-
-// How deeply the elements of an XML text nest, counted up to limit + 1 (the scan stops there).
-// Agrees with the parser on every text it accepts; on malformed text it may say less, but never
-// less than the depth the parser reaches before it gives up.
-std::size_t XmlNestingDepth(const char* text, std::size_t limit);
 
 }  // namespace Orvane

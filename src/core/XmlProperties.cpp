@@ -2,8 +2,12 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+
+#include "core/XmlSource.h"
 
 namespace Orvane {
 
@@ -44,7 +48,82 @@ const char* TextOf(const rapidxml::xml_node<>* node) {
     return node ? node->value() : "";
 }
 
+// Something other than one number and blanks; blank text holds no number and is not counted.
+bool HasMoreThanANumber(const char* text, bool allowFraction) {
+    text = SkipBlanks(text);
+    if (*text == '\0') return false;
+    const size_t length = DecimalPrefix(text, allowFraction);
+    return length == 0 || *SkipBlanks(text + length) != '\0';
+}
+
+// The text as a line can quote it: its first line, cut short.
+std::string Quoted(const char* text) {
+    constexpr size_t kLongest = 40;
+    std::string quoted(text, std::strcspn(text, "\r\n"));
+    if (quoted.size() > kLongest || quoted.size() < std::strlen(text))
+        quoted = quoted.substr(0, kLongest) + "...";
+    return "\"" + quoted + "\"";
+}
+
+template <class Number>
+std::string NumberText(Number value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+std::string NotANumber(const char* text, bool allowFraction, const std::string& readAs) {
+    return Quoted(text) + (allowFraction ? " is not a number" : " is not a whole number") +
+           "; read as " + readAs;
+}
+
+// The nearest enclosing element with a "name" attribute (an object, a sound), as "of \"x\"".
+std::string NamedOwner(const rapidxml::xml_node<>* node) {
+    for (const rapidxml::xml_node<>* n = node ? node->parent() : nullptr; n; n = n->parent()) {
+        if (n->type() != rapidxml::node_element) continue;
+        if (const rapidxml::xml_attribute<>* name = n->first_attribute("name"))
+            return " of \"" + std::string(name->value(), name->value_size()) + "\"";
+    }
+    return "";
+}
+
+int ClampToInt(long long value) {
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+unsigned ClampToUnsigned(long long value) {
+    if (value < 0) return 0;
+    if (value > static_cast<long long>(UINT_MAX)) return UINT_MAX;
+    return static_cast<unsigned>(value);
+}
+
+long long AsIs(long long value) {
+    return value;
+}
+
+// The node's integer brought into the field's range by fit; a report says what it reads as.
+template <class Fit>
+auto ReadWhole(const rapidxml::xml_node<>* node, Fit fit) {
+    const char* text = TextOf(node);
+    const auto value = fit(ParseInteger(text));
+    if (HasMoreThanANumber(text, false))
+        ReportProperty(node, NotANumber(text, false, NumberText(value)));
+    return value;
+}
+
 }  // namespace
+
+void ReportProperty(const rapidxml::xml_node<>* node, const std::string& what) {
+    if (node && node->type() != rapidxml::node_element && node->parent())
+        node = node->parent();  // a text inside a property speaks for it
+    const std::string property = HasPropertyKey(node)
+                                     ? "property \"" + PropertyKey(node) + "\""
+                                     : "element <" + std::string(node ? node->name() : "") + ">";
+    std::fprintf(stderr, "%s: %s%s: %s\n", XmlSourceOf(node).c_str(), property.c_str(),
+                 NamedOwner(node).c_str(), what.c_str());
+}
 
 float ParseFloat(const char* text) {
     if (!text) return 0;
@@ -93,25 +172,49 @@ bool IsSkippable(const rapidxml::xml_node<>* node) {
 }
 
 float ReadFloat(const rapidxml::xml_node<>* node) {
-    return ParseFloat(TextOf(node));
+    const char* text = TextOf(node);
+    const float value = ParseFloat(text);
+    if (HasMoreThanANumber(text, true))
+        ReportProperty(node, NotANumber(text, true, NumberText(value)));
+    return value;
 }
 
 int ParseInt(const char* text) {
-    long long value = ParseInteger(text);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
+    return ClampToInt(ParseInteger(text));
 }
 
 int ReadInt(const rapidxml::xml_node<>* node) {
-    return ParseInt(TextOf(node));
+    return ReadWhole(node, ClampToInt);
+}
+
+void ReadIntAtLeast(const rapidxml::xml_node<>* node, int least, int& field) {
+    const char* text = TextOf(node);
+    const int value = ParseInt(text);
+    if (value < least || DecimalPrefix(SkipBlanks(text), false) == 0) {
+        ReportProperty(node, Quoted(text) + " is not a whole number of at least " +
+                                 std::to_string(least) + "; " + std::to_string(field) + " is kept");
+        return;
+    }
+    if (HasMoreThanANumber(text, false))
+        ReportProperty(node, NotANumber(text, false, std::to_string(value)));
+    field = value;
+}
+
+int ReadInt(const rapidxml::xml_attribute<>* attribute) {
+    if (!attribute) return 0;
+    const char* text = attribute->value();
+    const int value = ParseInt(text);
+    if (HasMoreThanANumber(text, false)) {
+        const rapidxml::xml_node<>* element = attribute->parent();
+        std::fprintf(stderr, "%s: attribute \"%s\" of <%s>: %s\n", XmlSourceOf(element).c_str(),
+                     attribute->name(), element ? element->name() : "",
+                     NotANumber(text, false, NumberText(value)).c_str());
+    }
+    return value;
 }
 
 unsigned ReadUnsigned(const rapidxml::xml_node<>* node) {
-    long long value = ParseInteger(TextOf(node));
-    if (value < 0) return 0;
-    if (value > static_cast<long long>(UINT_MAX)) return UINT_MAX;
-    return static_cast<unsigned>(value);
+    return ReadWhole(node, ClampToUnsigned);
 }
 
 bool ReadBool(const rapidxml::xml_node<>* node) {
@@ -144,7 +247,7 @@ void ReadPoint(const rapidxml::xml_node<>* node, float& x, float& y, float& z) {
 void ReadMask(const rapidxml::xml_node<>* node, uint32_t& mask) {
     for (const rapidxml::xml_node<>* child = FirstElement(node); child;
          child = NextElement(child)) {
-        long long n = ParseInteger(child->value());
+        long long n = ReadWhole(child, AsIs);
         mask |= 1u << static_cast<unsigned>(((n % 32) + 32) % 32);
     }
 }

@@ -20,16 +20,23 @@ bool HasPropertyKey(const rapidxml::xml_node<>* node);
 // Empty text and no child element: the property leaves its field as it was.
 bool IsSkippable(const rapidxml::xml_node<>* node);
 
-// Leading decimal number of the node's text; 0 when there is none.
+// Leading decimal number of the node's text; 0 when there is none. A text that is more than a
+// number ("abc", "12abc", "1,5", "1.5" for an integer) reads the same and prints one line
+// naming the file, the property and the text; blank text reads as 0 without a word.
 float ReadFloat(const rapidxml::xml_node<>* node);
 int ReadInt(const rapidxml::xml_node<>* node);
 // Negative numbers read as 0.
 unsigned ReadUnsigned(const rapidxml::xml_node<>* node);
+// An integer property that must be at least `least`: a smaller value, or a text with no
+// number, leaves the field as it was and prints one line saying so.
+void ReadIntAtLeast(const rapidxml::xml_node<>* node, int least, int& field);
+// An attribute's value as an integer, reported the same way.
+int ReadInt(const rapidxml::xml_attribute<>* attribute);
 // True only for the exact text "true".
 bool ReadBool(const rapidxml::xml_node<>* node);
 std::string ReadText(const rapidxml::xml_node<>* node);
 
-// The same rules on plain text.
+// The same rules on plain text, without a word: for text that comes from no file.
 float ParseFloat(const char* text);
 long long ParseInteger(const char* text);
 // ParseInteger clamped to the range of int.
@@ -40,6 +47,10 @@ void ReadPoint(const rapidxml::xml_node<>* node, float& x, float& y);
 void ReadPoint(const rapidxml::xml_node<>* node, float& x, float& y, float& z);
 // Each child's number n sets bit n modulo 32.
 void ReadMask(const rapidxml::xml_node<>* node, uint32_t& mask);
+
+// One line on stderr: the file the property was read from, the property (and the named element
+// it is in), and what is wrong with it.
+void ReportProperty(const rapidxml::xml_node<>* node, const std::string& what);
 
 // Replaces an element's text (the document allocates the copy).
 void SetText(rapidxml::xml_document<>& document, rapidxml::xml_node<>* element,

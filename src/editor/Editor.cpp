@@ -151,6 +151,8 @@ void Editor::Open() {
 
 XmlDocument* Editor::OpenFile(const std::string& name) {
     const std::string path = ResolvePath(XmlFolder(), name);
+    // What a save cut short by a kill left behind.
+    RemoveStaleTemporaries(path);
     std::string text;
     if (ReadWholeFile(path, text) != FileRead::Ok) {
         std::fprintf(stderr, "editor: %s cannot be read; it is not edited\n", path.c_str());
@@ -232,8 +234,10 @@ bool Editor::Save() {
             all = false;
             continue;
         }
-        if (!WriteFileAtomically(path, text)) {
-            std::fprintf(stderr, "editor: %s was not saved; it is left as it was\n", path.c_str());
+        std::string why;
+        if (!WriteFileAtomically(path, text, &why)) {
+            std::fprintf(stderr, "editor: %s was not saved; it is left as it was (%s)\n",
+                         path.c_str(), why.c_str());
             all = false;
         }
     }

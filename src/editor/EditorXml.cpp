@@ -3,7 +3,9 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/XmlNesting.h"
 #include "core/XmlProperties.h"
+#include "core/XmlSource.h"
 
 namespace Orvane {
 
@@ -33,12 +35,21 @@ char* Copy(XmlDocument& into, const char* data, size_t size) {
 
 }  // namespace
 
+EditableXml::~EditableXml() {
+    ForgetXmlDocument(&document_);
+}
+
 bool EditableXml::Parse(const std::string& text, const std::string& name) {
+    NameXmlDocument(&document_, name);
     error_.clear();
     document_.clear();
     original_ = text;
     buffer_.assign(text.begin(), text.end());
     buffer_.push_back('\0');
+    if (XmlNestingDepth(buffer_.data(), kMaxXmlDepth, XmlDeclaration::Read) > kMaxXmlDepth) {
+        error_ = XmlTooDeepError(name);
+        return false;
+    }
     try {
         document_.parse<kEditFlags>(buffer_.data());
     } catch (const rapidxml::parse_error& e) {

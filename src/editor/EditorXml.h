@@ -18,6 +18,7 @@ using XmlDocument = rapidxml::xml_document<>;
 class EditableXml {
 public:
     EditableXml() = default;
+    ~EditableXml();
     EditableXml(const EditableXml&) = delete;
     EditableXml& operator=(const EditableXml&) = delete;
 

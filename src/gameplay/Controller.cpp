@@ -94,9 +94,9 @@ void Controller::Steer() {
     if (y > kStickThreshold) physical->velocityY += s;
 }
 
-// The room keys are debug keys: outside debug mode they belong to play.
+// A room that holds a Controller is a test room: its room keys work in play as in debug mode.
 void Controller::RoomKeys() {
-    if (!Orvane::gEngine || !Orvane::gEngine->debug || !Orvane::gRoomManager) return;
+    if (!Orvane::gRoomManager) return;
     const Orvane::Input& in = *Orvane::gInput;
     Orvane::RoomManager& rooms = *Orvane::gRoomManager;
     int n;

@@ -1,7 +1,7 @@
 #pragma once
 // A movement test: Return throws the object along the held keys and switches its own gravity
-// on, Return again stops it; while thrown the keys or the stick steer it; in debug mode q, r
-// and e ask for the previous, the same or the next room.
+// on, Return again stops it; while thrown the keys or the stick steer it; q, r and e ask for
+// the previous, the same or the next room, in play as in debug mode.
 
 #include "core/Component.h"
 

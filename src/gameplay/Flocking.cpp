@@ -48,6 +48,7 @@ void Flocking::Start() {
     if (!Orvane::gObjectManager) return;
     if (parentName != kNoParent) parentId = Orvane::gObjectManager->FindIdByName(parentName);
     memberIds.clear();
+    lastAskingId_ = std::numeric_limits<int>::max();
     for (const std::string& name : memberNames) {
         const int id = Orvane::gObjectManager->FindIdByName(name);
         Orvane::Object* member = Orvane::FindLive(id);

@@ -6,6 +6,7 @@
 // their mean position, each axis clamped to `maxSpeed`. A member that strays past `leashDist`
 // on either axis is put on a straight course back to the parent.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,8 @@ private:
     bool inert_ = false;
 
     // Parent side. Members update in ascending id order, so an asker whose id is not above the
-    // last one's begins a new step and the places are taken again.
+    // last one's begins a new step and the places are taken again; before the first asker no
+    // id is above, so the first step takes them too.
     std::vector<Place> places_;
-    int lastAskingId_ = 0;
+    int lastAskingId_ = std::numeric_limits<int>::max();
 };

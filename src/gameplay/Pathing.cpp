@@ -1,7 +1,9 @@
 #include "gameplay/Pathing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <sstream>
 
 #include "core/Dostep.h"
 #include "core/EngineState.h"
@@ -75,6 +77,66 @@ void Pathing::Start() {
         followedId = followPath.empty() ? 0 : Orvane::gObjectManager->FindIdByName(followPath);
     }
     shown = Orvane::gEngine && Orvane::gEngine->editorOpen;
+    CheckPoints();
+}
+
+namespace {
+
+bool IsGoodSpeed(float speed) {
+    return speed > 0 && std::isfinite(speed);
+}
+
+std::string Number(float value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+}  // namespace
+
+// Only a path of two or more points that follows no other one uses its speeds. A speed of 0
+// or below would hold the moved object on a point for good (and whatever waits for the path's
+// end with it), one below 0 would run it backwards: such a point takes the speed of the point
+// before it, the first one the first good speed after it.
+void Pathing::CheckPoints() {
+    if (points.empty()) {
+        Orvane::ReportProblem(*this, "the path has no points; it moves nothing");
+        return;
+    }
+    if (points.size() < 2 || Followed()) return;
+    if (!IsGoodSpeed(speedModifier)) {
+        Orvane::ReportProblem(
+            *this, "speedModifier " + Number(speedModifier) + " is not above 0; 1 is used");
+        speedModifier = 1;
+    }
+    const auto good = std::find_if(points.begin(), points.end(),
+                                   [](const PathPoint& p) { return IsGoodSpeed(p.speed); });
+    size_t bad = 0, first = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (IsGoodSpeed(points[i].speed)) continue;
+        if (bad++ == 0) first = i;
+    }
+    if (bad == 0) return;
+    if (good == points.end()) {
+        if (!reportedNoSpeed_)
+            Orvane::ReportProblem(*this,
+                                  "no point has a speed above 0; each point is reached at once");
+        reportedNoSpeed_ = true;
+        return;
+    }
+    std::string what = "the speed of point " + std::to_string(first + 1) + ", " +
+                       Number(points[first].speed) + ", is not above 0";
+    if (bad > 1) what += " (nor that of " + std::to_string(bad - 1) + " more points)";
+    Orvane::ReportProblem(*this, what +
+                                     "; such a point takes the speed of the point before it (the "
+                                     "first point: the first speed above 0)");
+    float speed = good->speed;
+    for (PathPoint& point : points) {
+        if (IsGoodSpeed(point.speed))
+            speed = point.speed;
+        else
+            point.speed = speed;
+    }
 }
 
 const Pathing* Pathing::Followed() const {
@@ -132,6 +194,7 @@ float Pathing::SegmentFraction(const PathPoint& a, const PathPoint& b) {
     if (!(length > 0)) return 1;  // two points in one place: passed at once
     const float f = progress / length;
     const float speed = (1 - f) * a.speed + f * b.speed;
+    if (!IsGoodSpeed(speed * speedModifier)) return 1;  // no good speed at all: passed at once
     progress += speed * Orvane::StepTime() * speedModifier;
     return std::min(progress / length, 1.0f);
 }

@@ -54,8 +54,11 @@ public:
 
 private:
     void ReadPoint(rapidxml::xml_node<>* element);
+    // One line for a path with no points or with speeds it cannot run on, which are mended.
+    void CheckPoints();
     void Advance();
     float SegmentFraction(const PathPoint& a, const PathPoint& b);
 
     bool reportedNoSpacial_ = false;
+    bool reportedNoSpeed_ = false;
 };

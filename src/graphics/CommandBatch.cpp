@@ -55,6 +55,12 @@ void CommandBatch::ForgetTexture(GLuint name) {
     for (GLuint& b : bound_) {
         if (b == name) b = 0;
     }
+    texelSizes_.erase(name);
+}
+
+void CommandBatch::RememberTextureSize(GLuint name, int width, int height) {
+    if (name == 0 || width <= 0 || height <= 0) return;
+    texelSizes_[name] = {1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height)};
 }
 
 void CommandBatch::UnbindTextures() {
@@ -122,7 +128,9 @@ void CopyWithUnit(V* drawn, uint32_t& count, const std::vector<V>& queued, uint3
 
 }  // namespace
 
-void CommandBatch::Add(const DrawCommand& c) {
+void CommandBatch::Add(const DrawCommand& command) {
+    DrawCommand inset;
+    const DrawCommand& c = WithGlyphInset(command, inset);
     Record r;
     r.program = ProgramFor(c);
     r.lines = IsLineLike(c);
@@ -148,6 +156,16 @@ void CommandBatch::Add(const DrawCommand& c) {
             break;
     }
     records_.push_back(r);
+}
+
+const DrawCommand& CommandBatch::WithGlyphInset(const DrawCommand& c, DrawCommand& copy) const {
+    if (!c.text || c.kind != kTexturedQuad) return c;
+    const auto found = texelSizes_.find(c.texture);
+    if (found == texelSizes_.end()) return c;
+    copy = c;
+    copy.glyphInsetU = 0.5f * found->second.u;
+    copy.glyphInsetV = 0.5f * found->second.v;
+    return copy;
 }
 
 void CommandBatch::StartRun(const Record& r) {

@@ -9,6 +9,7 @@
 #include <GL/glew.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "graphics/CommandGeometry.h"
@@ -36,6 +37,8 @@ public:
     // Leaves every unit with nothing bound, as the next frame's commands assume.
     void UnbindTextures();
     void ForgetTexture(GLuint name);
+    // The texel size of a texture, for the glyph insets of text drawn with it.
+    void RememberTextureSize(GLuint name, int width, int height);
     // The buffers belong to the context; after a mode change they are made anew.
     void ReleaseBuffers();
 
@@ -67,6 +70,8 @@ private:
     static bool SameState(const Record& a, const Record& b);
     int UnitFor(const Record& r);
     int Remember(const Record& r, int unit);
+    // Text with a texture of known size gets its glyph insets, in the given copy.
+    const DrawCommand& WithGlyphInset(const DrawCommand& c, DrawCommand& copy) const;
     void StartRun(const Record& r);
     void Place(const Record& r, int unit);
     void MapStreams();
@@ -109,6 +114,10 @@ private:
     int blendMode_ = 1;  // 1 premultiplied (one, one minus source alpha), 0 additive (one, one)
     GLuint programInUse_ = 0;
     GLuint bound_[kMaxBatchUnits] = {};  // 2-D texture on each unit
+    struct TexelSize {
+        float u, v;
+    };
+    std::unordered_map<GLuint, TexelSize> texelSizes_;
 };
 
 }  // namespace Orvane

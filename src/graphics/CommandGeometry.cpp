@@ -131,18 +131,32 @@ bool IsSkewed(const DrawCommand& c) {
     return c.topRightX != 0 || c.topRightY != 0 || c.bottomLeftX != 0 || c.bottomLeftY != 0;
 }
 
+// A space is a blank glyph: its cell draws nothing, so no filtering can leave a mark there.
+bool DrawsGlyph(char c) {
+    return c != ' ';
+}
+
+// The characters of the text that fit the grid.
+size_t CharactersShown(const DrawCommand& c) {
+    if (c.textColumns <= 0 || c.textRows <= 0) return 0;
+    const size_t cells = static_cast<size_t>(c.textColumns) * c.textRows;
+    return std::min(cells, c.text->size());
+}
+
 template <class E>
 void AppendText(const DrawCommand& c, float w, float h, E& emit) {
-    if (c.textColumns <= 0 || c.textRows <= 0) return;
     const std::string& text = *c.text;
+    const size_t count = CharactersShown(c);
+    if (count == 0) return;
     const float cellW = w / c.textColumns, cellH = h / c.textRows;
-    const size_t cells = static_cast<size_t>(c.textColumns) * c.textRows;
-    const size_t count = std::min(cells, text.size());
     for (size_t i = 0; i < count; ++i) {
+        if (!DrawsGlyph(text[i])) continue;
         // Codes above 127 index the lower half of the sheet.
         const unsigned code = static_cast<unsigned char>(text[i]);
-        const float u0 = (code % 16) / 16.0f, v0 = (code / 16) / 16.0f;
-        const float u1 = u0 + 1 / 16.0f, v1 = v0 + 1 / 16.0f;
+        const float u0 = (code % 16) / 16.0f + c.glyphInsetU;
+        const float v0 = (code / 16) / 16.0f + c.glyphInsetV;
+        const float u1 = u0 + 1 / 16.0f - 2 * c.glyphInsetU;
+        const float v1 = v0 + 1 / 16.0f - 2 * c.glyphInsetV;
         const float x0 = cellW * (i % c.textColumns), y0 = cellH * (i / c.textColumns);
         const float x1 = x0 + cellW, y1 = y0 + cellH;
         emit.Quad({x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1});
@@ -183,9 +197,9 @@ size_t VertexCountOf(const DrawCommand& c) {
             return 12;
         case kTexturedQuad:
             if (c.text) {
-                if (c.textColumns <= 0 || c.textRows <= 0) return 0;
-                const size_t cells = static_cast<size_t>(c.textColumns) * c.textRows;
-                return 6 * std::min(cells, c.text->size());
+                const size_t count = CharactersShown(c);
+                return 6 * static_cast<size_t>(
+                               std::count_if(c.text->begin(), c.text->begin() + count, DrawsGlyph));
             }
             if (IsSkewed(c)) {
                 return c.subdivisions < 1

@@ -15,6 +15,9 @@ struct DrawCommand {
     int textColumns = 0, textRows = 0;
     unsigned int texture = 0;
     const std::string* text = nullptr;  // when set, drawn with the texture as a 16 x 16 glyph sheet
+    // Pulled in from every glyph edge (half a texel, set by the renderer), so that filtering
+    // never reaches into the neighbouring cell.
+    float glyphInsetU = 0, glyphInsetV = 0;
     float leftU = 0, rightU = 1;
     float topV = 0, bottomV = 1;
     bool wrap = false;

@@ -97,6 +97,7 @@ unsigned Graphics::CreateTexture(SDL_Surface* image, bool is3D) {
     // Unit 0 is left with nothing bound, which is what the frame's texture cache assumes.
     glBindTexture(target, 0);
     if (is3D) glDisable(GL_TEXTURE_3D);
+    batch_.RememberTextureSize(name, image->w, image->h);
     return name;
 }
 

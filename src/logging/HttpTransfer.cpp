@@ -40,6 +40,49 @@ std::string UrlEncode(const std::string& text) {
     return result;
 }
 
+void HttpCancel::Cancel() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cancelled_ = true;
+    WakeLocked();
+}
+
+void HttpCancel::SetDeadline(Clock::time_point deadline) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    deadline_ = deadline;
+    WakeLocked();
+}
+
+void HttpCancel::Reset() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cancelled_ = false;
+    deadline_.reset();
+}
+
+std::string HttpCancel::Reason(Clock::time_point now, long& waitMs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (cancelled_) return "given up: the game is ending";
+    if (!deadline_) return "";
+    if (now >= *deadline_) return "cut off: no time was left before the end";
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - now).count();
+    waitMs = std::min<long>(waitMs, static_cast<long>(left));
+    return "";
+}
+
+void HttpCancel::Attach(void* multi) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    multi_ = multi;
+}
+
+void HttpCancel::Detach() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    multi_ = nullptr;
+}
+
+void HttpCancel::WakeLocked() {
+    // The library allows this one call from another thread.
+    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
 HttpTransfer::HttpTransfer() : handle_(curl_easy_init()) {}
 
 HttpTransfer::~HttpTransfer() {
@@ -95,14 +138,15 @@ HttpResult HttpTransfer::Perform(const std::string& url, const std::string* body
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }
 
-    CURLcode code = curl_easy_perform(curl);
+    std::string cut;
+    const auto code = static_cast<CURLcode>(Run(cut));
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     curl_slist_free_all(headers);
 
-    result.ok = code == CURLE_OK;
+    result.ok = code == CURLE_OK && cut.empty();
     if (!result.ok) {
-        result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+        result.error = !cut.empty() ? cut : errorText[0] ? errorText : curl_easy_strerror(code);
         while (!result.error.empty() &&
                std::isspace(static_cast<unsigned char>(result.error.back()))) {
             result.error.pop_back();
@@ -110,6 +154,40 @@ HttpResult HttpTransfer::Perform(const std::string& url, const std::string* body
         result.body.clear();
     }
     return result;
+}
+
+int HttpTransfer::Run(std::string& cut) {
+    auto* curl = static_cast<CURL*>(handle_);
+    CURLM* multi = curl_multi_init();
+    if (!multi) return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, curl);
+    if (cancel_) cancel_->Attach(multi);
+
+    // The library's own time-outs still hold; the waits here only add the early end.
+    CURLcode code = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running) break;
+        long waitMs = 1000;
+        if (cancel_) {
+            cut = cancel_->Reason(HttpCancel::Clock::now(), waitMs);
+            if (!cut.empty()) break;
+        }
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE) code = message->data.result;
+    }
+
+    if (cancel_) cancel_->Detach();
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return code;
 }
 
 }  // namespace Orvane

@@ -1,7 +1,11 @@
 #pragma once
-// One blocking HTTP transfer handle (libcurl easy interface), reusable for several requests.
+// One blocking HTTP transfer handle (libcurl), reusable for several requests, which another
+// thread can bring to an end early.
 
+#include <chrono>
 #include <cstddef>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace Orvane {
@@ -15,6 +19,33 @@ struct HttpResult {
     bool ok = false;
     std::string body;
     std::string error;  // the library's error text when not ok
+};
+
+// Lets another thread end the transfers of one HttpTransfer: at once (Cancel) or when a moment
+// comes (SetDeadline), whatever the service does. Both hold for later transfers too, until
+// Reset. The transfer under way is woken at once, so it never waits for its own time-outs.
+class HttpCancel {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    void Cancel();
+    void SetDeadline(Clock::time_point deadline);
+    void Reset();
+
+    // Why a transfer must end now (empty when it may go on); waitMs is lowered to the time
+    // left before the deadline.
+    std::string Reason(Clock::time_point now, long& waitMs);
+
+private:
+    friend class HttpTransfer;
+    void Attach(void* multi);
+    void Detach();
+    void WakeLocked();
+
+    std::mutex mutex_;
+    bool cancelled_ = false;
+    std::optional<Clock::time_point> deadline_;
+    void* multi_ = nullptr;  // the transfer under way
 };
 
 // Answers larger than this are cut off and the transfer fails.
@@ -37,11 +68,18 @@ public:
     HttpResult Get(const std::string& url, const std::string& headerLine,
                    const HttpTimeouts& timeouts);
 
+    // Transfers from now on end early when cancel says so; none (the default) for plain ones.
+    // cancel must outlive the transfers.
+    void SetCancel(HttpCancel* cancel) { cancel_ = cancel; }
+
 private:
     HttpResult Perform(const std::string& url, const std::string* body,
                        const std::string& headerLine, const HttpTimeouts& timeouts);
+    // Runs the transfer set up on the handle; a non-empty cut says why it was ended early.
+    int Run(std::string& cut);
 
     void* handle_ = nullptr;
+    HttpCancel* cancel_ = nullptr;
 };
 
 // The write callback of a transfer: appends the received bytes to the std::string behind

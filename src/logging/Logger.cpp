@@ -10,8 +10,10 @@
 #include "core/EngineState.h"
 #include "core/Error.h"
 #include "core/FrameClock.h"
+#include "core/StopSignal.h"
 #include "logging/Digest.h"
 #include "logging/EventSender.h"
+#include "logging/HeatmapDownload.h"
 #include "logging/HttpTransfer.h"
 #include "platform/net/Guid.h"
 #include "platform/net/HardwareAddress.h"
@@ -51,6 +53,7 @@ Logger::Logger() : ticks(SteadyTicks) {
 Logger::~Logger() {
     if (gLogger == this) gLogger = nullptr;
     sender_.reset();  // before the library goes down
+    heatmapDownload_.reset();
     http_.reset();
     if (httpLibraryUp_) curl_global_cleanup();
 }
@@ -84,6 +87,7 @@ void Logger::Start() {
     heatmapsLoaded = false;
     largestCellSum = 0;
     grid = -1;
+    heatmapDownload_.reset();
     http_.reset();
 }
 
@@ -206,9 +210,13 @@ void Logger::Finish() {
         WriteTextFile(LogFilePath(), [&](std::ostream& out) { WriteLogFile(out, game, rooms); });
         rooms.clear();
     }
-    // The batches still going out get what is left of one transfer's time, whatever the
-    // service does; the library goes down only after that.
-    if (sender_) sender_->Finish(std::chrono::milliseconds(analytics.timeouts.totalMs));
+    // The batches still going out get what is left of one transfer's time, counted from the
+    // request to end the program, whatever the service does; the library goes down only after
+    // that. A heatmap query under way is given up at once.
+    heatmapDownload_.reset();
+    if (sender_)
+        sender_->Finish(EndOfRunDeadline(SteadyClock::now(), LoopStopTime(),
+                                         std::chrono::milliseconds(analytics.timeouts.totalMs)));
     http_.reset();
     if (httpLibraryUp_) {
         curl_global_cleanup();
@@ -294,10 +302,6 @@ void Logger::WaitForSends() {
     if (sender_) sender_->Wait();
 }
 
-void Logger::ReportTransferFailure(const std::string& error) const {
-    std::cout << "Curl didn't not even work. " << analytics.Redact(error) << std::endl;
-}
-
 std::string Logger::MakeUserId() const {
     bool perMachine = gEngine ? gEngine->uniquePerUser : true;
     if (perMachine) {
@@ -318,34 +322,61 @@ void Logger::LoadHeatmap(const std::string& area) {
     if (heatPoints.count(area)) return;
     if (!http_) http_ = std::make_unique<HttpTransfer>();
     std::vector<HeatPoint> points;
-    QueryHeatmap(area, "Death:OutOfBounds", points);
-    QueryHeatmap(area, "Death:BlackHole", points);
+    for (const char* eventId : kHeatmapEvents)
+        QueryHeatmap(area, eventId, points);
     heatPoints[area] = std::move(points);
+}
+
+bool Logger::HeatmapServiceReady() {
+    if (analytics.CanQueryHeatmaps()) return true;
+    if (!heatmapConfigReported_) {
+        std::cerr << "Heatmaps: no heatmap service or key is configured\n";
+        heatmapConfigReported_ = true;
+    }
+    return false;
 }
 
 void Logger::QueryHeatmap(const std::string& area, const std::string& eventId,
                           std::vector<HeatPoint>& points) {
     if (!http_ || !http_->Valid()) return;
-    if (!analytics.CanQueryHeatmaps()) {
-        if (!heatmapConfigReported_) {
-            std::cerr << "Heatmaps: no heatmap service or key is configured\n";
-            heatmapConfigReported_ = true;
-        }
-        return;
+    if (!HeatmapServiceReady()) return;
+    HeatmapQueryOutcome outcome = QueryHeatmapPoints(*http_, analytics, area, eventId, points);
+    if (outcome.transferFailed) {
+        std::cout << "Curl didn't not even work. " << outcome.error << std::endl;
+    } else if (outcome.answerRejected) {
+        std::cerr << "Heatmap answer for " << eventId << " in " << area
+                  << " ignored: " << outcome.error << "\n";
     }
-    std::string query = HeatmapQuery(analytics.gameKey, eventId, area);
-    std::string url = JoinUrl(analytics.heatmapUrl, "/heatmap/?" + query);
-    HttpResult result =
-        http_->Get(url, "Authorization:" + Md5(query + analytics.dataKey), analytics.timeouts);
-    if (!result.ok) {
-        ReportTransferFailure(result.error);
-        return;
+}
+
+void Logger::StartHeatmapDownload(const std::vector<std::string>& areas) {
+    if (heatmapDownload_) return;
+    heatmapDownload_ = std::make_unique<HeatmapDownload>();
+    std::vector<std::string> wanted;
+    for (const std::string& area : areas)
+        if (!heatPoints.count(area)) wanted.push_back(area);
+    if (!HeatmapServiceReady()) {
+        // Nothing to ask: every room is done at once, without points.
+        for (const std::string& area : wanted)
+            heatPoints[area];
+        wanted.clear();
     }
-    std::string problem;
-    if (!ParseHeatmapAnswer(result.body, points, problem)) {
-        std::cerr << "Heatmap answer for " << eventId << " in " << area << " ignored: " << problem
-                  << "\n";
-    }
+    heatmapDownload_->Start(analytics, std::move(wanted));
+}
+
+bool Logger::HeatmapDownloadStarted() const {
+    return heatmapDownload_ != nullptr;
+}
+
+bool Logger::CollectHeatmaps() {
+    if (!heatmapDownload_ || heatmapsLoaded) return false;
+    if (!heatmapDownload_->Take(heatPoints)) return false;
+    heatmapsLoaded = true;
+    return true;
+}
+
+void Logger::WaitForHeatmaps() {
+    if (heatmapDownload_) heatmapDownload_->Wait();
 }
 
 void Logger::AggregateHeatmaps() {

@@ -2,7 +2,8 @@
 // Records how a play session went (play, pause and idle times in total and per room, what
 // happened in each room), writes the session and error logs, sends analytics design events and
 // downloads death heatmaps. Everything it records is gated by the `logging` setting.
-// Main thread only; the event batches are posted by a worker of its own.
+// Main thread only; the event batches are posted, and the heatmaps downloaded, by workers of
+// its own.
 
 #include <cstdint>
 #include <ctime>
@@ -25,6 +26,7 @@ namespace Orvane {
 class Error;
 class EventSender;
 class HttpTransfer;
+class HeatmapDownload;
 
 class Logger : public ActivityListener {
 public:
@@ -93,6 +95,7 @@ public:
     std::string SessionId() const { return sessionId_; }
     const std::string& EventBatch() const { return eventBatch_; }
 
+    // Downloads the area's points now, blocking (the frame loop uses the download below).
     void LoadHeatmap(const std::string& area);
     void QueryHeatmap(const std::string& area, const std::string& eventId,
                       std::vector<HeatPoint>& points);
@@ -100,6 +103,14 @@ public:
     const std::set<HeatCell>& HeatCellsForArea(const std::string& area);
     // Releases the handle kept across heatmap queries.
     void ReleaseHttp();
+    // The frame loop's download: the rooms' points are fetched on a worker thread while the
+    // game goes on. Collect hands them over once all are in: then the areas have their points,
+    // heatmaps loaded is set and it returns true (once).
+    void StartHeatmapDownload(const std::vector<std::string>& areas);
+    bool HeatmapDownloadStarted() const;
+    bool CollectHeatmaps();
+    // Waits until the download has done every room (tests).
+    void WaitForHeatmaps();
 
 private:
     bool Enabled() const;
@@ -110,13 +121,14 @@ private:
     void QueueRoomEvent(const char* eventId, const std::string& area, float value);
     void StoreRoomTimes();
     void SampleFrameRate();
-    void ReportTransferFailure(const std::string& error) const;
+    bool HeatmapServiceReady();
 
     std::string userId_;
     std::string sessionId_;
     std::string eventBatch_ = "[";
     std::unique_ptr<EventSender> sender_;
     std::unique_ptr<HttpTransfer> http_;
+    std::unique_ptr<HeatmapDownload> heatmapDownload_;
     bool httpLibraryUp_ = false;
     bool heatmapConfigReported_ = false;
 };

@@ -39,6 +39,11 @@ public:
     int Run();
     int Run(const RunOptions& options);
 
+    // Hands the settings' folder prefixes to the subsystems and loads the world, entering its
+    // starting room. False, with the reason in error, when there is no world to play: no world
+    // file set, one that cannot be read, or one that names no room.
+    bool EnterWorld(std::string& error);
+
     // Every subsystem's global pointer at its member, or all cleared (the engine's last).
     void SetGlobals();
     void ClearGlobals();

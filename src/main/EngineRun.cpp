@@ -104,15 +104,29 @@ void Engine::StartUp(const RunOptions& options) {
     input.Init();
     roomManager.Init();
 
-    graphics.graphicsFolder = graphicsFolder;
-    audio.audioFolder = audioFolder;
-    objectManager.xmlFolder = xmlFolder;
     std::string worldError;
-    if (!roomManager.LoadWorld(worldFile, -1, &worldError))
+    if (!EnterWorld(worldError))
         throw Error("no world to play: " + worldError, "Engine::StartUp",
                     ResolvePath(xmlFolder, worldFile));
     logger.QueueEvent(DesignEvent("Game:Started"));
     logger.SendEvents();
+}
+
+bool Engine::EnterWorld(std::string& error) {
+    graphics.graphicsFolder = graphicsFolder;
+    audio.audioFolder = audioFolder;
+    objectManager.xmlFolder = xmlFolder;
+    // A window with nothing in it would wait for ever.
+    if (worldFile.empty()) {
+        error = "no world file is set (the setting loadXML is empty)";
+        return false;
+    }
+    if (!roomManager.LoadWorld(worldFile, -1, &error)) return false;
+    if (roomManager.rooms.empty()) {
+        error = ResolvePath(xmlFolder, worldFile) + ": names no room to play";
+        return false;
+    }
+    return true;
 }
 
 void Engine::ShutDown() {

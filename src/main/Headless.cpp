@@ -163,7 +163,7 @@ void HeadlessBackend::UploadPending(ResourceStore& store) {
 }
 
 unsigned HeadlessBackend::CreateTexture(SDL_Surface*, bool) {
-    return 0;
+    return ++lastName_;
 }
 
 void HeadlessBackend::DeleteTexture(unsigned) {}
@@ -185,11 +185,8 @@ bool HeadlessRun::Start(const std::string& room) {
         e.musicPlayer.SetOn(true);
         e.roomManager.Resources().SetBackend(&backend_);
         e.roomManager.Init();
-        e.graphics.graphicsFolder = e.graphicsFolder;
-        e.audio.audioFolder = e.audioFolder;
-        e.objectManager.xmlFolder = e.xmlFolder;
         std::string worldError;
-        if (!e.roomManager.LoadWorld(e.worldFile, -1, &worldError)) {
+        if (!e.EnterWorld(worldError)) {
             std::fprintf(stderr, "glimmets: no world to play: %s\n", worldError.c_str());
             return false;
         }

@@ -18,12 +18,17 @@ namespace Orvane {
 
 class Engine;
 
-// Images are decoded and handed over as usual but never reach GL.
+// Images are decoded and handed over as usual but never reach GL. Each gets a stand-in name of
+// its own, so what the renderer would be given (a sprite's texture, the post-pass palettes)
+// can be told apart.
 class HeadlessBackend : public ResourceBackend {
 public:
     void UploadPending(ResourceStore& store) override;
     unsigned CreateTexture(SDL_Surface* rgba, bool is3D) override;
     void DeleteTexture(unsigned glName) override;
+
+private:
+    unsigned lastName_ = 0;
 };
 
 // Key events by frame. Text form: entries separated by ',', ';' or new lines, each

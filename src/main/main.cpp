@@ -3,6 +3,7 @@
 
 #include "core/StopSignal.h"
 #include "main/CommandLine.h"
+#include "main/DataRoot.h"
 #include "main/Engine.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
         std::printf("%s", Orvane::Usage());
         return 0;
     }
+    // After the options: a key script file is named from the folder the game was started in.
+    Orvane::EnterDataRoot(Orvane::ExecutablePath(argv[0]));
     if (options.headless) return Orvane::RunHeadless(options);
 
     Orvane::Engine engine("Data/defaultConfig.xml");

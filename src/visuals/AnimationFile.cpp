@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <unordered_map>
 
 #include "visuals/JsonFile.h"
 
@@ -167,29 +168,38 @@ void ReadTracks(const JsonFile& file, const rapidjson::Value& tracks, const std:
     }
 }
 
-const rapidjson::Value* NamedMember(const rapidjson::Value& object, const std::string& name) {
-    rapidjson::Value key(rapidjson::StringRef(name.data(), name.size()));
-    auto member = object.FindMember(key);
-    return member == object.MemberEnd() ? nullptr : &member->value;
+// Members of an object by name, the first of a name winning as in a member search; one look-up
+// per bone keeps a file of many bones linear.
+using MembersByName = std::unordered_map<std::string, const rapidjson::Value*>;
+
+MembersByName IndexMembers(const rapidjson::Value* object) {
+    MembersByName byName;
+    if (!object) return byName;
+    byName.reserve(object->MemberCount());
+    for (const auto& member : object->GetObject())
+        byName.emplace(MemberName(member.name), &member.value);
+    return byName;
 }
 
 // The attachment track of the bone's first slot, when the file has one.
-void ReadSlotTrack(const JsonFile& file, const rapidjson::Value* slots, const Bone& bone,
+void ReadSlotTrack(const JsonFile& file, const MembersByName& slots, const Bone& bone,
                    BoneTimeline& timeline) {
     const BoneSlot* slot = bone.FirstSlot();
-    if (!slots || !slot) return;
-    const rapidjson::Value* entry = NamedMember(*slots, slot->name);
+    if (!slot) return;
+    auto found = slots.find(slot->name);
+    const rapidjson::Value* entry = found == slots.end() ? nullptr : found->second;
     const std::string where = "slots." + slot->name;
     if (!entry || !file.IsObject(*entry, where)) return;
     if (const rapidjson::Value* track = file.Array(*entry, "attachment", where))
         ReadAttachments(file, *track, where + ".attachment", timeline.attachment);
 }
 
-Bone* FindBone(std::vector<std::unique_ptr<Bone>>& bones, const std::string& name) {
-    for (auto& bone : bones) {
-        if (bone->name == name) return bone.get();
-    }
-    return nullptr;
+std::unordered_map<std::string, Bone*> IndexBones(std::vector<std::unique_ptr<Bone>>& bones) {
+    std::unordered_map<std::string, Bone*> byName;
+    byName.reserve(bones.size());
+    for (auto& bone : bones)
+        byName.emplace(bone->name, bone.get());
+    return byName;
 }
 
 }  // namespace
@@ -199,8 +209,9 @@ void ReadAnimationFile(const std::string& path, std::vector<std::unique_ptr<Bone
     if (!file.Load(path)) return;
     const rapidjson::Value& root = file.Root();
     const rapidjson::Value* animated = file.Object(root, "bones", "");
-    const rapidjson::Value* slots = file.Object(root, "slots", "");
+    const MembersByName slots = IndexMembers(file.Object(root, "slots", ""));
     if (!animated) return;
+    const auto bonesByName = IndexBones(bones);
 
     for (const auto& member : animated->GetObject()) {
         const std::string name = MemberName(member.name);
@@ -208,7 +219,8 @@ void ReadAnimationFile(const std::string& path, std::vector<std::unique_ptr<Bone
         if (!file.IsObject(member.value, where)) continue;
         auto timeline = std::make_unique<BoneTimeline>();
         ReadTracks(file, member.value, where, *timeline);
-        Bone* bone = FindBone(bones, name);
+        auto found = bonesByName.find(name);
+        Bone* bone = found == bonesByName.end() ? nullptr : found->second;
         if (!bone) {
             file.Complain(where, "names no bone of the skeleton; its tracks are dropped");
             continue;

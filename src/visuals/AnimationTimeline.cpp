@@ -124,11 +124,10 @@ void MultipartAnimation::BuildTimeline() {
     }
     Cancel(loopSequence);
     restartRequested = false;
-    // Without a length there is nothing to loop: a zero delay would rebuild every other step.
-    const float period = speedModifier * longest;
-    if (!(period > 0)) return;
+    // Without a length the delay ends at once and the timeline is rebuilt as often as the
+    // loop can finish.
     auto* loop = new Sequence(owner);
-    loop->AddStep(new Delay(period));
+    loop->AddStep(new Delay(speedModifier * longest));
     loop->AddStep(Write(&restartRequested, true));
     loopSequence = Register(loop, true);
 }

@@ -1,5 +1,6 @@
 #include "visuals/Daylight.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cmath>
@@ -63,6 +64,8 @@ void Daylight::Reset() {
     if (!counted_) ++gLiveDaylights;
     counted_ = true;
     palettes.clear();
+    areaPalettes_.clear();
+    passedAreas_.clear();
     areas.assign(std::begin(kAreas), std::end(kAreas));
     nextIsB = true;
     preference = 0;
@@ -81,17 +84,48 @@ void Daylight::Reset() {
 }
 
 void Daylight::Read(rapidxml::xml_node<>* element) {
-    if (palettes.empty()) {
+    if (areaPalettes_.empty()) {
         for (const char* area : kAreas)
-            palettes.push_back(Orvane::LoadPalette(PaletteFile(area)));
+            areaPalettes_.push_back(Orvane::LoadPalette(PaletteFile(area)));
+        palettes = areaPalettes_;
     }
     Orvane::ForEachProperty(element, [this](const std::string& key, rapidxml::xml_node<>* p) {
         if (key == "effectWidth") {
             effectWidth = Orvane::ReadFloat(p);
         } else if (key == "fadeTime") {
             fadeTime = Orvane::ReadFloat(p);
+        } else if (key == "startArea") {
+            StartIn(Orvane::ReadText(p));
         }
     });
+}
+
+void Daylight::StartIn(const std::string& area) {
+    const auto found = std::find(std::begin(kAreas), std::end(kAreas), area);
+    if (found == std::end(kAreas)) {
+        std::fprintf(stderr, "daylight: \"%s\" of \"%s\" is no area; the light starts in \"%s\"\n",
+                     area.c_str(), NameOf(owner), kAreas[0]);
+        return;
+    }
+    // From the first area again, so a room's key read over its archetype's gives its own area.
+    palettes = areaPalettes_;
+    areas.assign(std::begin(kAreas), std::end(kAreas));
+    passedAreas_.clear();
+    for (auto skip = std::begin(kAreas); skip != found; ++skip) {
+        if (!palettes.empty()) {
+            palettes.push_back(palettes.front());
+            palettes.pop_front();
+        }
+        passedAreas_.push_back(areas.front());
+        areas.pop_front();
+    }
+}
+
+void Daylight::HidePassedAreas() {
+    if (!list) return;
+    for (const std::string& area : passedAreas_) {
+        if (ImageAttach* image = list->Find(area)) image->sprite.command.opacity = 0;
+    }
 }
 
 void Daylight::Start() {
@@ -136,6 +170,7 @@ void Daylight::Update() {
         if (ImageAttach* image = list->Find(areas.front()))
             image->sprite.command.opacity = areaAlpha;
     }
+    HidePassedAreas();
     AssertPostPass();
 }
 

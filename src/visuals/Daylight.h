@@ -10,6 +10,11 @@
 // (along the own rotation + 90 degrees) where it is nearest the view, scaled with the view,
 // with the "sparklies" emitter of its Particles spread over the view's height.
 //
+// Play can start in any room (the level select, Continue): the key "startArea" names the area
+// whose light a sun begins with, so a room can list its sun with its own area; the areas
+// before it are passed over and their images hidden. A sun carried on from an earlier room
+// keeps its own progress.
+//
 // Disabled until Activate; Deactivate stops it for good. While enabled it re-asserts the
 // post-pass and resolves its palettes again every step, so a video-mode change (new GL
 // textures, post-pass reset) does not lose the effect. The last Daylight to go switches the
@@ -57,7 +62,7 @@ public:
 
     std::string Name() const override { return "Daylight"; }
     void Reset() override;
-    // Loads the seven palettes; keys "effectWidth" and "fadeTime".
+    // Loads the seven palettes; keys "effectWidth", "fadeTime" and "startArea".
     void Read(rapidxml::xml_node<>* element) override;
     void Update() override;
     void Shutdown() override;
@@ -79,7 +84,11 @@ private:
     void Trigger();
     void Activate();
     void CancelFade();
+    void StartIn(const std::string& area);
+    void HidePassedAreas();
 
+    std::deque<unsigned> areaPalettes_;    // the seven palettes in area order
+    std::deque<std::string> passedAreas_;  // areas before the start area: their images hidden
     bool counted_ = false;
     bool started_ = false;
     bool missingCamera_ = false, missingLine_ = false;  // each told once

@@ -167,7 +167,8 @@ void MultipartAnimation::Start() {
         return;
     }
     if (images) images->Start();
-    BuildTimeline();
+    // A skeleton that could not be read has nothing to play.
+    if (!bones.empty()) BuildTimeline();
 }
 
 void MultipartAnimation::Update() {

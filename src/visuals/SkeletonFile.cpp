@@ -1,6 +1,7 @@
 #include "visuals/SkeletonFile.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 #include "visuals/JsonFile.h"
 
@@ -97,21 +98,51 @@ void ReadSkin(const JsonFile& file, const rapidjson::Value& skin, Skeleton& skel
     }
 }
 
-template <class T, class Pred>
-T* FirstOf(const std::vector<std::unique_ptr<T>>& list, Pred pred) {
+// Records by name, the first of a name winning, so linking costs one look-up per record.
+template <class T>
+std::unordered_map<std::string, T*> FirstByName(const std::vector<std::unique_ptr<T>>& list) {
+    std::unordered_map<std::string, T*> byName;
+    byName.reserve(list.size());
     for (const auto& item : list) {
-        if (item && pred(*item)) return item.get();
+        if (item) byName.emplace(item->name, item.get());
     }
-    return nullptr;
+    return byName;
 }
 
-// Whether `bone` is `ancestor` or lies below it.
-bool IsAtOrBelow(const Bone* bone, const Bone* ancestor) {
-    for (const Bone* b = bone; b; b = b->parent) {
-        if (b == ancestor) return true;
-    }
-    return false;
+template <class T>
+T* Find(const std::unordered_map<std::string, T*>& byName, const std::string& name) {
+    auto found = byName.find(name);
+    return found == byName.end() ? nullptr : found->second;
 }
+
+// Which bones already hang together. A bone not linked yet is the root of its own tree, so its
+// parent closes a loop exactly when the parent lies in that tree.
+class BoneTrees {
+public:
+    explicit BoneTrees(const std::vector<std::unique_ptr<Bone>>& bones) {
+        tree_.reserve(bones.size());
+        for (size_t i = 0; i < bones.size(); ++i) {
+            index_.emplace(bones[i].get(), i);
+            tree_.push_back(i);
+        }
+    }
+    bool SameTree(const Bone* a, const Bone* b) { return Top(index_.at(a)) == Top(index_.at(b)); }
+    void Join(const Bone* child, const Bone* parent) {
+        tree_[Top(index_.at(child))] = Top(index_.at(parent));
+    }
+
+private:
+    size_t Top(size_t i) {
+        while (tree_[i] != i) {
+            tree_[i] = tree_[tree_[i]];  // halves the path for the next look-up
+            i = tree_[i];
+        }
+        return i;
+    }
+
+    std::unordered_map<const Bone*, size_t> index_;
+    std::vector<size_t> tree_;
+};
 
 void Dropped(const Skeleton& skeleton, const char* kind, const std::string& name,
              const char* target, const std::string& targetName) {
@@ -153,9 +184,9 @@ void LinkSkeleton(Skeleton& skeleton, std::vector<std::unique_ptr<Bone>>& bones)
     bones = std::move(skeleton.bones);
     skeleton.bones.clear();
 
+    const auto slotsByName = FirstByName(skeleton.slots);
     for (auto& attachment : skeleton.attachments) {
-        BoneSlot* slot = FirstOf(skeleton.slots,
-                                 [&](const BoneSlot& s) { return s.name == attachment->slotName; });
+        BoneSlot* slot = Find(slotsByName, attachment->slotName);
         if (!slot) {
             Dropped(skeleton, "skin attachment", attachment->name, "slot", attachment->slotName);
             continue;
@@ -165,8 +196,9 @@ void LinkSkeleton(Skeleton& skeleton, std::vector<std::unique_ptr<Bone>>& bones)
     }
     skeleton.attachments.clear();
 
+    const auto bonesByName = FirstByName(bones);
     for (auto& slot : skeleton.slots) {
-        Bone* bone = FirstOf(bones, [&](const Bone& b) { return b.name == slot->boneName; });
+        Bone* bone = Find(bonesByName, slot->boneName);
         if (!bone) {
             Dropped(skeleton, "slot", slot->name, "bone", slot->boneName);
             continue;
@@ -176,9 +208,10 @@ void LinkSkeleton(Skeleton& skeleton, std::vector<std::unique_ptr<Bone>>& bones)
     }
     skeleton.slots.clear();
 
+    BoneTrees trees(bones);
     for (auto& bone : bones) {
         if (bone->parentName.empty()) continue;
-        Bone* parent = FirstOf(bones, [&](const Bone& b) { return b.name == bone->parentName; });
+        Bone* parent = Find(bonesByName, bone->parentName);
         if (!parent) {
             std::fprintf(stderr,
                          "skeleton file \"%s\": bone \"%s\" names no parent \"%s\"; it is a "
@@ -187,7 +220,7 @@ void LinkSkeleton(Skeleton& skeleton, std::vector<std::unique_ptr<Bone>>& bones)
             continue;
         }
         // A loop of parents would have no root to compose the pose from.
-        if (IsAtOrBelow(parent, bone.get())) {
+        if (trees.SameTree(parent, bone.get())) {
             std::fprintf(stderr,
                          "skeleton file \"%s\": bone \"%s\" under \"%s\" would close a loop of "
                          "parents; it is a root\n",
@@ -196,5 +229,6 @@ void LinkSkeleton(Skeleton& skeleton, std::vector<std::unique_ptr<Bone>>& bones)
         }
         bone->parent = parent;
         parent->children.push_back(bone.get());
+        trees.Join(bone.get(), parent);
     }
 }

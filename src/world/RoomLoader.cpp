@@ -123,7 +123,17 @@ void RoomLoader::Resume() {
     cv_.notify_all();
 }
 
-void RoomLoader::WaitForRoom(int index, const Service& service) {
+void RoomLoader::SetStopCheck(std::function<bool()> stopRequested) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopRequested_ = std::move(stopRequested);
+}
+
+bool RoomLoader::WaitForRoom(int index, const Service& service) {
+    std::function<bool()> stopRequested;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopRequested = stopRequested_;
+    }
     for (;;) {
         const uint64_t seen = wake.Count();
         if (service) service();
@@ -141,7 +151,9 @@ void RoomLoader::WaitForRoom(int index, const Service& service) {
         // Looked at after the index: a failed file raises both together, so the error of the
         // room waited for is never left for a later call.
         RethrowError();
-        if (done) return;
+        if (done) return true;
+        // The loader may be deep in one long object; the program ends without waiting for it.
+        if (stopRequested && stopRequested()) return false;
         wake.WaitPast(seen);
     }
 }

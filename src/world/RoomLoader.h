@@ -39,9 +39,12 @@ public:
     // Waits until every queued file is loaded.
     void WaitUntilDone(const Service& service);
 
-    // Waits until the room of that index is loaded. An error caught on the loader thread is
-    // rethrown here.
-    void WaitForRoom(int index, const Service& service);
+    // Waits until the room of that index is loaded; false when a stop request (see
+    // SetStopCheck) ended the wait first. An error caught on the loader thread is rethrown here.
+    bool WaitForRoom(int index, const Service& service);
+    // What WaitForRoom asks on every wake whether the program is to end; whoever raises it
+    // must also raise wake, so the wait sees it.
+    void SetStopCheck(std::function<bool()> stopRequested);
     // Rethrows an error caught on the loader thread, once.
     void RethrowError();
 
@@ -66,6 +69,7 @@ private:
     bool roomLoaded_ = false;
     std::atomic<int> roomsLoaded_{-1};
     std::exception_ptr error_;
+    std::function<bool()> stopRequested_;
 };
 
 }  // namespace Orvane

@@ -61,6 +61,8 @@ void RoomManager::Init() {
     jumpRequest = -1;
     unloadRequest = false;
     store_.SetMainThread(std::this_thread::get_id());
+    loader_.SetStopCheck(LoopStopRequested);
+    stopListener_ = std::make_unique<StopListener>([this] { loader_.wake.Notify(); });
     loader_.Start([this](const std::string& file, int index) { LoadRoomFile(file, index); });
     gRoomManager = this;
 }
@@ -121,13 +123,17 @@ void RoomManager::PerFrame() {
 
 void RoomManager::LoadHeatmapsOnce() {
     if (!gLogger || !gLogger->heatmapSwitch || gLogger->heatmapsLoaded) return;
-    std::cout << "Loading heatmaps..." << std::endl;
-    for (const RoomRecord& room : rooms) {
-        std::cout << "Loading " << room.name << std::endl;
-        gLogger->LoadHeatmap(room.name);
+    // On a worker: a slow or silent service holds no frame, and the viewers show the dots
+    // from the frame the points are handed over.
+    if (!gLogger->HeatmapDownloadStarted()) {
+        std::cout << "Loading heatmaps..." << std::endl;
+        std::vector<std::string> names;
+        for (const RoomRecord& room : rooms)
+            names.push_back(room.name);
+        gLogger->StartHeatmapDownload(names);
     }
+    if (!gLogger->CollectHeatmaps()) return;
     std::cout << "Finished loading heatmaps." << std::endl;
-    gLogger->heatmapsLoaded = true;
     gLogger->ReleaseHttp();
 }
 
@@ -161,7 +167,8 @@ void RoomManager::Advance() {
     ++currentRoom;
     QueueNextRoom();
     if (gLogger) gLogger->EnterRoom(CurrentRoomName());
-    WaitForRoom(currentRoom);
+    // Asked to end meanwhile: the room is not started; the shutdown clears what was staged.
+    if (!WaitForRoom(currentRoom)) return;
     DestroyDiscarded();
     ApplyLoadedProperties();
     StartStagedObjects();
@@ -179,8 +186,8 @@ void RoomManager::ServeUploads() {
     store_.Backend().UploadPending(store_);
 }
 
-void RoomManager::WaitForRoom(int index) {
-    loader_.WaitForRoom(index, [this] { ServeUploads(); });
+bool RoomManager::WaitForRoom(int index) {
+    return loader_.WaitForRoom(index, [this] { ServeUploads(); });
 }
 
 void RoomManager::StartStagedObjects() {
@@ -267,6 +274,7 @@ void RoomManager::DestroyAll(std::vector<std::unique_ptr<Object>>& list) {
 void RoomManager::Shutdown() {
     Clear();
     loader_.Stop();
+    stopListener_.reset();
     if (gObjectManager) gObjectManager->MarkExpired(-1);
     if (gMusicPlayer) gMusicPlayer->UnloadTracks(loadGeneration);
     UnloadResources(loadGeneration);

@@ -13,6 +13,7 @@
 
 #include "audio/SoundSource.h"
 #include "core/RoomView.h"
+#include "core/StopSignal.h"
 #include "graphics/TextureUploads.h"
 #include "platform/audio/Handles.h"
 #include "world/ResourceStore.h"
@@ -73,7 +74,8 @@ public:
     void PerFrame();
     // Reloads the chain from room `index`; returns once its objects are live and started.
     void JumpTo(int index);
-    // Makes the next room current; returns once its objects are live and started.
+    // Makes the next room current; returns once its objects are live and started, or at once
+    // when the program is asked to end meanwhile (the room is then left unstarted).
     void Advance();
     // Queues the room at the preload cursor for the loader and moves the cursor on.
     void QueueNextRoom();
@@ -120,7 +122,7 @@ public:
 
 private:
     void ServeUploads();
-    void WaitForRoom(int index);
+    bool WaitForRoom(int index);
     void StartStagedObjects();
     void RetireUpTo(int generation);
     void ApplyLoadedProperties();
@@ -138,6 +140,8 @@ private:
     ResourceStore store_;
     StoreSounds sounds_{store_};
     ObjectReader objectReader_;
+    // Wakes the waits for the loader when the program is asked to end.
+    std::unique_ptr<StopListener> stopListener_;
 
     std::mutex stagedMutex_;
     std::vector<std::unique_ptr<Object>> staged_;  // loaded, not live yet, in load order

@@ -68,6 +68,42 @@ TEST_F(SfxManagerTest, ANameAloneIsOneMp3) {
     EXPECT_EQ(VariantFiles("goal"), (std::vector<std::string>{"goal_1.mp3"}));
 }
 
+// A count that plays nothing is a fault in the data: the sound keeps its one file and the
+// line names the file, the sound and the text.
+TEST_F(SfxManagerTest, ACountBelowOneKeepsTheSoundAndSaysSo) {
+    const struct {
+        const char* name;
+        const char* count;
+        size_t variants;
+        const char* says;  // empty: nothing
+    } cases[] = {
+        {"minus", "-1", 1, "\"-1\" is not a whole number of at least 1; 1 is kept"},
+        {"nan", "NaN", 1, "\"NaN\" is not a whole number of at least 1; 1 is kept"},
+        {"zero", "0", 1, "\"0\" is not a whole number of at least 1; 1 is kept"},
+        {"half", "2.5", 2, "\"2.5\" is not a whole number; read as 2"},
+        {"two", "2", 2, ""},
+    };
+    for (const auto& c : cases) {
+        Touch({std::string(c.name) + "_1.mp3", std::string(c.name) + "_2.mp3"});
+        auto sfx = std::make_unique<SfxManager>();
+        XmlFile file;
+        ASSERT_TRUE(file.Parse(std::string("<C type=\"SfxManager\"><Sound name=\"") + c.name +
+                                   "\"><P key=\"count\">" + c.count + "</P></Sound></C>",
+                               "Archetypes/Player.xml"));
+        testing::internal::CaptureStderr();
+        sfx->Read(file.root());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(VariantFiles(c.name).size(), c.variants) << c.count;
+        // (The empty files themselves cannot be decoded, and say so too.)
+        const std::string line = std::string("Archetypes/Player.xml: property \"count\" of \"") +
+                                 c.name + "\": " + c.says + "\n";
+        if (*c.says)
+            EXPECT_NE(err.find(line), std::string::npos) << err;
+        else
+            EXPECT_EQ(err.find("count"), std::string::npos) << err;
+    }
+}
+
 TEST_F(SfxManagerTest, ReadsEveryProperty) {
     Touch({"wind_1.ogg", "wind_2.ogg"});
     auto sfx = ReadSfx(R"(<C type="SfxManager">

@@ -169,3 +169,25 @@ TEST_F(ObjectLoadTest, NestedArchetypesApplyInOrder) {
     ASSERT_NE(SpacialOf(*object), nullptr);
     EXPECT_EQ(SpacialOf(*object)->working.scaleX, 2);
 }
+
+// A bad number names the file it is in: the room's own, or the archetype's it pulled in.
+TEST_F(ObjectLoadTest, ABadNumberNamesTheFileItIsIn) {
+    Orvane::XmlFile file;
+    ASSERT_TRUE(file.Parse(R"(<Object name="rock" pause="1st">
+        <Component type="Spacial" resource="bad_rotation.xml">
+            <Property key="scale"><Property key="x">2,5</Property></Property>
+        </Component></Object>)",
+                           "Rooms/Quarry.xml"));
+    auto object = std::make_unique<Orvane::Object>();
+    testing::internal::CaptureStderr();
+    objects.LoadObject(*object, file.root());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Rooms/Quarry.xml: attribute \"pause\" of <Object>: \"1st\" is not a whole number; "
+              "read as 1\n" +
+                  FixturePath("bad_rotation.xml") +
+                  ": property \"rotation\": \"9O\" is not a number; read as 9\n"
+                  "Rooms/Quarry.xml: property \"x\" of \"rock\": \"2,5\" is not a number; read as "
+                  "2\n");
+    EXPECT_EQ(object->pauseLevel, 1);
+    EXPECT_EQ(SpacialOf(*object)->committed.rotation, 9);
+}

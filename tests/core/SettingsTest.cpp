@@ -3,12 +3,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
+#include "../editor/FileSizeLimit.h"
 #include "FakeRooms.h"
 #include "FileText.h"
 #include "core/EngineState.h"
@@ -47,6 +51,38 @@ protected:
         else
             unsetenv("XDG_DOCUMENTS_DIR");
         fs::remove_all(root);
+    }
+
+    // Runs body in a child process, as an unprivileged user (for which permissions hold) when
+    // asked, and returns what it wrote to stderr (through a pipe, which no file size limit
+    // touches); status is the child's exit status.
+    template <typename Body>
+    std::string InChild(bool unprivileged, Body body, int& status) {
+        // The settings folder's own permissions are the test's to set.
+        fs::permissions(root, fs::perms::all);
+        fs::permissions(root / "docs", fs::perms::all);
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) return "no pipe";
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipeEnds[0]);
+            if (dup2(pipeEnds[1], 2) < 0) _exit(3);
+            if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(4);
+            const int result = body();
+            std::fflush(stderr);
+            _exit(result);
+        }
+        close(pipeEnds[1]);
+        std::string err;
+        char chunk[4096];
+        for (ssize_t got; (got = read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+            err.append(chunk, static_cast<size_t>(got));
+        close(pipeEnds[0]);
+        status = -1;
+        waitpid(child, &status, 0);
+        status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return err;
     }
 
     // A settings file of the given children.
@@ -373,4 +409,201 @@ TEST_F(SettingsTest, DocumentsFolderFallsBackToHome) {
         setenv("HOME", home.c_str(), 1);
     else
         unsetenv("HOME");
+}
+
+// A second broken file was renamed over the copy kept from the first failure.
+TEST_F(SettingsTest, EachBrokenFileIsKeptBesideTheEarlierOnes) {
+    WriteSettings(defaults, Setting("width", "1280"));
+    for (int i = 0; i < 3; ++i) {
+        WriteFile(config, "<Settings><Setting key=\"width\">" + std::to_string(i));
+        testing::internal::CaptureStderr();
+        Orvane::EngineState state(defaults.string());
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string kept = config.string() + ".bad" + (i ? "." + std::to_string(i) : "");
+        EXPECT_NE(err.find(config.string() + ": moved aside to " + kept + "\n"), std::string::npos)
+            << err;
+        EXPECT_EQ(state.width, 1280u);
+        EXPECT_EQ(ReadFile(config), ReadFile(defaults));
+    }
+    for (int i = 0; i < 3; ++i) {
+        const std::string kept = config.string() + ".bad" + (i ? "." + std::to_string(i) : "");
+        EXPECT_EQ(ReadFile(kept), "<Settings><Setting key=\"width\">" + std::to_string(i)) << kept;
+    }
+}
+
+// Where the per-user file could not be used, the built-in settings applied: they name no world
+// file and no data folders, so the game had nothing to play. The default file's values stand
+// instead, the player's file stays as it was and the reason is said once, not at every save.
+TEST_F(SettingsTest, TheDefaultFileStandsWhereThePerUserFileCannotBeUsed) {
+    const std::string defaultsText = "<Settings>" + Setting("width", "1280") +
+                                     Setting("xml", "Data/XML/") + Setting("loadXML", "World.xml") +
+                                     Setting("graphics", "Data/Graphics/") + "</Settings>";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& docs, const fs::path& config)> make;
+        const char* reason;
+        bool firstRun;
+    } cases[] = {
+        {"config.xml is a folder",
+         [](const fs::path&, const fs::path& c) { fs::create_directories(c / "inside"); },
+         "config.xml: cannot be read (is a folder); the default settings apply and the file is "
+         "left as it is",
+         false},
+        {"the documents folder is a file",
+         [](const fs::path& d, const fs::path&) { WriteFile(d, "my notes"); },
+         "config.xml: the settings folder cannot be made (Not a directory); the default settings "
+         "apply and are not saved",
+         true},
+        {"an empty settings element",
+         [](const fs::path&, const fs::path& c) { WriteFile(c, "<Settings/>"); },
+         "config.xml: holds no settings (root element <Settings>); the default settings apply and "
+         "the file is left as it is",
+         false},
+        {"another root element",
+         [](const fs::path&, const fs::path& c) {
+             WriteFile(c, "<html><body>my page</body></html>");
+         },
+         "config.xml: holds no settings (root element <html>); the default settings apply and the "
+         "file is left as it is",
+         false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root);
+        fs::create_directories(root);
+        WriteFile(defaults, defaultsText);
+        const fs::path docs = config.parent_path().parent_path();
+        c.make(docs, config);
+        testing::internal::CaptureStderr();
+        {
+            Orvane::EngineState state(defaults.string());
+            EXPECT_EQ(state.worldFile, "World.xml") << c.name;
+            EXPECT_EQ(state.xmlFolder, "Data/XML/") << c.name;
+            EXPECT_EQ(state.graphicsFolder, "Data/Graphics/") << c.name;
+            EXPECT_EQ(state.width, 1280u) << c.name;
+            EXPECT_EQ(state.firstRun, c.firstRun) << c.name;
+            state.width = 640;
+            state.SaveSettings();
+            state.SaveProgress();
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.reason), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+        // What the player had is there as it was, and nothing was made beside it.
+        std::vector<std::string> left;
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            left.push_back(fs::relative(entry.path(), root).string());
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> expected{"defaultConfig.xml", "docs"};
+        if (std::string(c.name) == "config.xml is a folder")
+            expected = {"defaultConfig.xml", "docs", "docs/Glimmets", "docs/Glimmets/config.xml",
+                        "docs/Glimmets/config.xml/inside"};
+        else if (!c.firstRun)
+            expected = {"defaultConfig.xml", "docs", "docs/Glimmets", "docs/Glimmets/config.xml"};
+        EXPECT_EQ(left, expected) << c.name;
+    }
+    EXPECT_EQ(ReadFile(config), "<html><body>my page</body></html>");
+}
+
+// The same where the system keeps the file away: one this user may not read, a settings
+// folder it may not write on the first start, a full disk on the first start.
+TEST_F(SettingsTest, TheDefaultFileStandsWhereTheSystemKeepsThePerUserFileAway) {
+    WriteSettings(defaults, Setting("width", "1280") + Setting("loadXML", "World.xml"));
+    auto play = [&] {
+        Orvane::EngineState state(defaults.string());
+        state.SaveSettings();
+        state.SaveSettings();
+        return state.worldFile == "World.xml" && state.width == 1280 ? 0 : 5;
+    };
+    const std::string mine = "<Settings>" + Setting("mine", "x") + "</Settings>";
+    WriteFile(config, mine);
+    fs::permissions(config, fs::perms::none);
+    int status = -1;
+    std::string err = InChild(true, play, status);
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_NE(err.find("config.xml: cannot be opened (Permission denied); the default settings "
+                       "apply and the file is left as it is\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    fs::permissions(config, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(config), mine);
+
+    fs::remove(config);
+    fs::permissions(config.parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                              fs::perms::others_read | fs::perms::others_exec);
+    err = InChild(true, play, status);
+    fs::permissions(config.parent_path(), fs::perms::owner_all);
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_NE(err.find("cannot be written (Permission denied); the default settings apply and "
+                       "are not saved\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_FALSE(fs::exists(config));
+
+    err = InChild(
+        false,
+        [&] {
+            edt::FileSizeLimit full(16);
+            return play();
+        },
+        status);
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_NE(err.find(": writing failed (File too large); the default settings apply and are "
+                       "not saved\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(fs::is_empty(config.parent_path()));
+}
+
+// A read-only file was replaced by a writable one at the first save.
+TEST_F(SettingsTest, AReadOnlyFileIsReadButNeverReplaced) {
+    const std::string mine = "<Settings>" + Setting("width", "1920") + "</Settings>";
+    WriteFile(config, mine);
+    const fs::perms readOnly =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(config, readOnly);
+    testing::internal::CaptureStderr();
+    {
+        Orvane::EngineState state(defaults.string());
+        EXPECT_EQ(state.width, 1920u);
+        state.width = 800;
+        state.SaveSettings();
+        state.SaveSettings();
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(config.string() + ": is read-only; its settings are not saved\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("read-only"), err.rfind("read-only")) << err;
+    EXPECT_EQ(ReadFile(config), mine);
+    EXPECT_EQ(fs::status(config).permissions() & fs::perms::all, readOnly);
+}
+
+// A linked settings file was replaced by a plain file, and its target no longer kept up.
+TEST_F(SettingsTest, ALinkedFileIsSavedThroughTheLink) {
+    const fs::path target = root / "dotfiles" / "glimmets.xml";
+    WriteFile(target, "<Settings>" + Setting("width", "1920") + "</Settings>");
+    fs::create_directories(config.parent_path());
+    fs::create_symlink("../../dotfiles/glimmets.xml", config);
+    {
+        Orvane::EngineState state(defaults.string());
+        EXPECT_EQ(state.width, 1920u);
+        state.width = 800;
+        state.SaveSettings();
+    }
+    EXPECT_TRUE(fs::is_symlink(config));
+    EXPECT_NE(ReadFile(target).find("<Setting key=\"width\">800</Setting>"), std::string::npos)
+        << ReadFile(target);
+    // A broken one is moved aside where it lies, and a good one written through the link.
+    WriteSettings(defaults, Setting("width", "1280"));
+    WriteFile(target, "<Settings>");
+    testing::internal::CaptureStderr();
+    Orvane::EngineState state(defaults.string());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(state.width, 1280u);
+    EXPECT_TRUE(fs::is_symlink(config));
+    EXPECT_EQ(ReadFile(target.string() + ".bad"), "<Settings>");
+    EXPECT_EQ(ReadFile(target), ReadFile(defaults));
 }

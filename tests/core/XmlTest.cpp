@@ -81,22 +81,22 @@ TEST(XmlFile, DeepNestingIsRefusedBeforeParsingWithTheFileNamed) {
         << file.error();
 }
 
-// Only elements count: markup inside comments, sections, declarations and attribute values
-// opens nothing.
+// Only elements count, an empty one too: markup inside comments, sections, declarations and
+// attribute values opens nothing.
 TEST(XmlFile, NestingCountsOnlyElements) {
     struct Case {
         const char* text;
         size_t depth;
     } cases[] = {
-        {"<a><b><c/></b></a>", 2},
-        {"<a/><b/><c/>", 0},
+        {"<a><b><c/></b></a>", 3},
+        {"<a/><b/><c/>", 1},
         {"<?xml version=\"1.0\"?><a><?pi <x><y>?></a>", 1},
         {"<a><!-- <x><y><z> --></a>", 1},
         {"<a><![CDATA[<x><y><z>]]></a>", 1},
-        {"<!DOCTYPE a [<!ENTITY e \"<x>\">]><a/>", 0},
-        {"<a b=\"x/\"><c d='>'/><e f=\"<g>\"/></a>", 1},
+        {"<!DOCTYPE a [<!ENTITY e \"<x>\">]><a/>", 1},
+        {"<a b=\"x/\"><c d='>'/><e f=\"<g>\"/></a>", 2},
         {"<a>text > more <b>x</b></a>", 2},
-        {"</a></a><a><b>", 2},
+        {"</a><a><b>", 0},  // the parser stops at the stray closing tag
     };
     for (const Case& c : cases)
         EXPECT_EQ(Orvane::XmlNestingDepth(c.text, 100), c.depth) << c.text;

@@ -1,6 +1,10 @@
 // Editing with the editor open: the mouse, selection, the panel commands, the requests between
 // frames, and saving.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "EditorFixture.h"
 #include "FileSizeLimit.h"
@@ -467,6 +471,74 @@ TEST_F(SaveTest, AFailedWriteIsReportedAndLeavesTheFileWhole) {
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
     EXPECT_TRUE(editor.Save());  // the limit gone, the edit is still there to save
     EXPECT_NE(RoomFile().find("x=\"99\""), std::string::npos);
+}
+
+TEST_F(SaveTest, ATextThatWouldNotReadBackLeavesTheFileUntouched) {
+    Open();
+    Orvane::XmlDocument* room = editor.Document(0);
+    ASSERT_NE(room, nullptr);
+    ASSERT_NE(room->first_node("Room"), nullptr);
+    // A name with a space prints as an element with a broken attribute.
+    room->first_node("Room")->append_node(room->allocate_node(rapidxml::node_element, "two words"));
+    testing::internal::CaptureStderr();
+    const bool saved = editor.Save();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(RoomFile(), edt::kRoomXml);
+    EXPECT_NE(err.find("Rooms/Room1.xml would not read back; it is left as it was"),
+              std::string::npos)
+        << err;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "Rooms"))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// After a kill during a save the room's temporary file stayed for good: only the settings
+// file's were cleaned up. Opening the room in the editor removes those of gone processes.
+TEST_F(SaveTest, AKilledSavesTemporaryIsRemovedWhenTheFileIsOpened) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const auto rooms = folder / "Rooms";
+    const std::string stale = "Room1.xml.tmp" + std::to_string(gone);
+    const std::string live = "Room1.xml.tmp" + std::to_string(getppid());
+    edt::WriteFile(rooms / stale, "<Room><Obj");
+    edt::WriteFile(rooms / live, "<Room><Obj");
+    testing::internal::CaptureStderr();
+    Open();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(stale + ": removed, left by process " + std::to_string(gone)),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(std::filesystem::exists(rooms / stale));
+    EXPECT_TRUE(std::filesystem::exists(rooms / live));
+    EXPECT_EQ(RoomFile(), edt::kRoomXml);
+}
+
+// Saves go through a linked room file to its target, and leave a read-only one as it is.
+TEST_F(SaveTest, ALinkedFileIsWrittenThroughAndAReadOnlyOneLeftAlone) {
+    namespace fs = std::filesystem;
+    const fs::path target = folder / "Elsewhere" / "Room1.xml";
+    fs::create_directories(target.parent_path());
+    fs::rename(folder / "Rooms/Room1.xml", target);
+    fs::create_symlink("../Elsewhere/Room1.xml", folder / "Rooms/Room1.xml");
+    const fs::perms readOnly =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(folder / "Archetypes/Rock.xml", readOnly);
+    Open();
+    Press(Panel("rock0"), Panel("rock0")->barName + "v4", 0, "77");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(editor.Save());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::is_symlink(folder / "Rooms/Room1.xml"));
+    EXPECT_NE(edt::ReadFile(target).find("x=\"77\""), std::string::npos) << edt::ReadFile(target);
+    EXPECT_EQ(edt::ReadFile(folder / "Archetypes/Rock.xml"), edt::kRockXml);
+    EXPECT_EQ(fs::status(folder / "Archetypes/Rock.xml").permissions() & fs::perms::all, readOnly);
+    EXPECT_NE(
+        err.find("Archetypes/Rock.xml was not saved; it is left as it was (" +
+                 (folder / "Archetypes/Rock.xml").string() + ": is read-only; it was not saved)\n"),
+        std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 }  // namespace

@@ -76,6 +76,24 @@ TEST(EditorXml, MalformedOrEmptyTextIsAnErrorNamingTheFile) {
     }
 }
 
+// The editor reads the same files as the game, with the declaration read as attributes: a
+// deep file is refused before the parser recurses, however it is wrapped.
+TEST(EditorXml, DeepNestingIsRefusedBeforeParsing) {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "</a>";
+    for (const std::string& text : {"<Room>" + deep + "</Room>", "<Room><!x [>" + deep + "]</Room>",
+                                    "<?xml version='1.0' x='?>'?><Room>" + deep + "</Room>"}) {
+        EditableXml xml;
+        EXPECT_FALSE(xml.Parse(text, "Rooms/Deep.xml"));
+        EXPECT_EQ(xml.error(),
+                  "Rooms/Deep.xml: elements nested more than 256 levels deep; not read");
+        EXPECT_EQ(xml.FirstElement(), nullptr);
+    }
+}
+
 TEST(EditorXml, DeepCloneOutlivesItsSource) {
     auto source = std::make_unique<EditableXml>();
     ASSERT_TRUE(source->Parse(R"(<Object name="rock"><!-- c --><Component type="Spacial">)"

@@ -225,6 +225,20 @@ TEST(Geometry, TextFillsCellsInReadingOrderUpToTheGrid) {
     EXPECT_FLOAT_EQ(20, v[6].x);      // second cell, first row
     EXPECT_FLOAT_EQ(25, v[5 * 6].y);  // sixth cell starts the second row
 
+    text = "A B";  // a space is blank: no quad; the B keeps its third cell
+    c.textColumns = 3;
+    c.textRows = 1;
+    c.glyphInsetU = 0.5f / 64;
+    c.glyphInsetV = 0.5f / 32;
+    v = Geometry(c);
+    ASSERT_EQ(12u, v.size());
+    EXPECT_EQ(12u, Orvane::VertexCountOf(c));
+    EXPECT_FLOAT_EQ(200 / 3.0f, v[6].x);
+    EXPECT_FLOAT_EQ(2 / 16.0f + 0.5f / 64, v[6].u);  // 'B' is column 2, pulled in half a texel
+    EXPECT_FLOAT_EQ(4 / 16.0f + 0.5f / 32, v[6].v);
+    EXPECT_FLOAT_EQ(3 / 16.0f - 0.5f / 64, v[8].u);
+    EXPECT_FLOAT_EQ(5 / 16.0f - 0.5f / 32, v[8].v);
+
     text.clear();
     EXPECT_TRUE(Geometry(c).empty());
     c.textColumns = 0;

@@ -166,10 +166,43 @@ TEST_F(Frame, TextTakesGlyphCellsByUnsignedCode) {
     Draw({&label, &single});
     EXPECT_RGB(Glyph('A'), Pixel(10, 10));
     EXPECT_RGB(Glyph(200), Pixel(30, 10));
-    EXPECT_RGB(Glyph(' '), Pixel(50, 10));
+    EXPECT_RGB(kClear, Pixel(50, 10));  // a space draws nothing
     EXPECT_RGB(Glyph('~'), Pixel(70, 10));
     EXPECT_RGB(kClear, Pixel(90, 10));       // past the string
     EXPECT_RGB(Glyph('A'), Pixel(35, 135));  // "AB" in one cell shows only "A"
+}
+
+TEST_F(Frame, BlankGlyphsLeaveNoMarkBesideInkedCells) {
+    // Every cell inked to its edges but the space and '#', so filtering at a blank cell's edge
+    // would pull in the neighbours' ink.
+    SDL_Surface* s = glt::RgbaSurface(64, 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const int code = y / 4 * 16 + x / 4;
+            const uint8_t ink = code == ' ' || code == '#' ? 0 : 255;
+            glt::SetPixel(s, x, y, ink, ink, ink, ink);
+        }
+    }
+    const unsigned sheet = graphics.CreateTexture(s, false);
+    SDL_FreeSurface(s);
+    std::string text = "A A#A";
+    DrawCommand label = Sprite(0, 0, 200, 40, sheet);  // 40-pixel cells, 10 pixels a texel
+    label.text = &text;
+    label.textColumns = 5;
+    label.textRows = 1;
+    Draw({&label});
+    const std::vector<uint8_t> frame = ReadFrame();
+    int marked = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            if (x / 40 != 1 && x / 40 != 3) continue;  // the space's and the '#''s cells
+            const uint8_t* p = &frame[(static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4];
+            if (p[0] != kClear.r || p[1] != kClear.g || p[2] != kClear.b) ++marked;
+        }
+    }
+    EXPECT_EQ(0, marked) << "pixels with ink in a blank cell";
+    EXPECT_RGB((Rgb{255, 255, 255}), Pixel(20, 39)) << "an inked glyph still fills its cell";
+    EXPECT_RGB((Rgb{255, 255, 255}), Pixel(81, 20));
 }
 
 TEST_F(Frame, FadesToBlackAndBack) {

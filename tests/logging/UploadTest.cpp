@@ -2,10 +2,13 @@
 #include <rapidjson/document.h>
 
 #include <chrono>
+#include <future>
+#include <optional>
 
 #include "LoggerFixture.h"
 #include "TestHttpServer.h"
 #include "logging/Digest.h"
+#include "logging/EventSender.h"
 
 namespace {
 
@@ -271,6 +274,86 @@ TEST_F(Upload, EnvironmentOverridesTheBuildValues) {
     EXPECT_EQ(logger.analytics.gameKey, "g");
     EXPECT_EQ(logger.analytics.secretKey, "s");
     EXPECT_EQ(logger.analytics.dataKey, "d");
+}
+
+}  // namespace
+
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+// The end of the run's time for the analytics counts from the quit request, so that the program
+// is gone within one time-out of the signal however long the shutdown took to reach the logger;
+// a tenth of it is kept for the rest of the exit.
+TEST(EndOfRunDeadline, CountsFromTheQuitRequestWhenThereIsOne) {
+    const Clock::time_point t0{};
+    struct Case {
+        const char* name;
+        Clock::time_point now;
+        std::optional<Clock::time_point> quit;
+        milliseconds expected;  // from t0
+    } cases[] = {
+        {"no request: from now", t0 + milliseconds(1000), std::nullopt, milliseconds(5500)},
+        {"request 70 ms before", t0 + milliseconds(1070), t0 + milliseconds(1000),
+         milliseconds(5500)},
+        {"request long before: already past", t0 + milliseconds(9000), t0 + milliseconds(1000),
+         milliseconds(5500)},
+        {"request stamped after now (clock skew): from now", t0 + milliseconds(1000),
+         t0 + milliseconds(1200), milliseconds(5500)},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(Orvane::EndOfRunDeadline(k.now, k.quit, milliseconds(5000)), t0 + k.expected)
+            << k.name;
+    }
+}
+
+TEST(EndOfRunDeadline, PostsAreHeldToTheTimeLeftOrDropped) {
+    const Clock::time_point deadline = Clock::time_point{} + milliseconds(10000);
+    struct Case {
+        milliseconds before;  // now = deadline - before
+        bool sent;
+        long connectMs, totalMs;
+    } cases[] = {
+        {milliseconds(9000), true, 2000, 5000}, {milliseconds(3000), true, 2000, 3000},
+        {milliseconds(1500), true, 1500, 1500}, {milliseconds(1), true, 1, 1},
+        {milliseconds(0), false, 2000, 5000},   {milliseconds(-50), false, 2000, 5000},
+    };
+    for (const Case& k : cases) {
+        Orvane::HttpTimeouts timeouts;
+        EXPECT_EQ(Orvane::FitToDeadline(timeouts, deadline, deadline - k.before), k.sent)
+            << k.before.count();
+        EXPECT_EQ(timeouts.connectMs, k.connectMs) << k.before.count();
+        EXPECT_EQ(timeouts.totalMs, k.totalMs) << k.before.count();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The post under way when the run ends started with a whole time-out of its own; it is cut off
+// at the end's deadline instead of running on to that time-out.
+TEST(EventSenderEnd, ThePostUnderWayIsCutOffAtTheDeadline) {
+    OrvaneTest::ScopedEnv noProxy("no_proxy", "127.0.0.1");
+    TestHttpServer server = TestHttpServer::Silent();
+    Orvane::EventSender sender;
+    std::promise<Orvane::HttpResult> told;
+    Orvane::EventPost post;
+    post.url = server.BaseUrl() + "/1/key/design";
+    post.body = "[]";
+    post.headerLine = "Authorization:x";
+    post.timeouts = {600000, 600000};
+    post.report = [&](const Orvane::HttpResult& result) { told.set_value(result); };
+    sender.Send(post);
+    ASSERT_EQ(server.WaitForRequests(1).size(), 1u);
+    auto finished = std::async(std::launch::async, [&] { sender.Finish(Clock::now()); });
+    const bool ended = finished.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "the end waited for the post's own time-out";
+    if (!ended) std::abort();  // the sender is still in use on the other thread
+    const Orvane::HttpResult result = told.get_future().get();
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("cut off"), std::string::npos) << result.error;
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // The program itself, started as the player starts it, from a folder holding its data.
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,23 +33,25 @@ struct Child {
     std::string outPath, errPath;
 };
 
+// How the program is started where it is not the usual way.
+struct Launch {
+    std::string folder;                // working folder; the scratch folder when empty
+    std::string program;               // the build's glimmets when empty
+    std::function<void()> beforeExec;  // run in the child just before the program starts
+};
+
 Child Start(const ScratchSettings& scratch, const std::vector<std::string>& args,
-            const std::vector<std::string>& env = {}) {
+            const std::vector<std::string>& env = {}, const Launch& launch = {}) {
     Child c;
     c.outPath = scratch.root + "/stdout.txt";
     c.errPath = scratch.root + "/stderr.txt";
-    const std::string program = ProgramPath();
+    const std::string program = launch.program.empty() ? ProgramPath() : launch.program;
+    const std::string folder = launch.folder.empty() ? scratch.root : launch.folder;
     c.pid = fork();
     if (c.pid == 0) {
-        if (chdir(scratch.root.c_str()) != 0) _exit(120);
+        if (chdir(folder.c_str()) != 0) _exit(120);
         if (!freopen(c.outPath.c_str(), "w", stdout) || !freopen(c.errPath.c_str(), "w", stderr))
             _exit(121);
-        // Mesa's software driver leaves an allocation the leak check cannot attribute when
-        // SDL unloads it at exit; EngineRunTest checks the same run for leaks in-process.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string asanOptions =
-            std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-        setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
         UseSoftpipe();
         for (const std::string& e : env)
             putenv(const_cast<char*>(e.c_str()));
@@ -54,6 +59,7 @@ Child Start(const ScratchSettings& scratch, const std::vector<std::string>& args
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
+        if (launch.beforeExec) launch.beforeExec();
         execv(program.c_str(), argv.data());
         _exit(122);
     }
@@ -171,7 +177,8 @@ TEST(GlimmetsProcess, AnEarlySigtermEndsTheGameAndLeavesNoBrokenSettings) {
         const int status = WaitFor(c, std::chrono::seconds(10));
         EXPECT_TRUE(status == 0 || status == 128 + SIGTERM) << delayMs << " ms: " << status;
         const std::string saved = scratch.UserFile();
-        EXPECT_TRUE(saved.empty() || saved == DefaultSettings()) << delayMs << " ms: " << saved;
+        EXPECT_TRUE(saved.empty() || saved == ReadFile(scratch.defaultsPath))
+            << delayMs << " ms: " << saved;
         for (const auto& entry : std::filesystem::directory_iterator(scratch.root + "/docs"))
             for (const auto& inner : std::filesystem::recursive_directory_iterator(entry.path()))
                 EXPECT_EQ(inner.path().filename().string().find(".tmp"), std::string::npos)
@@ -200,6 +207,39 @@ TEST(GlimmetsProcess, SigtermWithAHungAnalyticsServiceEndsWithinOneTimeout) {
         std::chrono::steady_clock::now() - signalled);
     EXPECT_LT(took.count(), 6500) << "ms from the signal to the end";
     EXPECT_NE(ReadFile(c.outPath).find("Curl didn't not even work."), std::string::npos);
+}
+
+// A heatmap service that takes every query and never answers: the queries go on on a worker
+// while the game runs, and SIGTERM ends the game through its normal shutdown without waiting
+// for them (three rooms of two queries of 5 s each held it for half a minute).
+TEST(GlimmetsProcess, SigtermWithASilentHeatmapServiceEndsTheGame) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    OrvaneTest::TestHttpServer server = OrvaneTest::TestHttpServer::Silent();
+    ScratchSettings scratch(
+        DefaultSettings("\t<setting key=\"xml\">Data/XML/</setting>\n"
+                        "\t<setting key=\"loadXML\">World.xml</setting>\n"));
+    const std::string xml = scratch.root + "/Data/XML/";
+    std::filesystem::create_directories(xml);
+    std::ofstream(xml + "World.xml") << "<W><S><P key=\"firstRoom\">r0</P></S><R>"
+                                        "<Room name=\"r0\"><P key=\"next\">r1</P></Room>"
+                                        "<Room name=\"r1\"><P key=\"next\">r2</P></Room>"
+                                        "<Room name=\"r2\"/></R></W>";
+    const std::vector<std::string> env = {
+        "GLIMMETS_HEATMAPS=1",
+        "GLIMMETS_HEATMAP_URL=" + server.BaseUrl(),
+        "GLIMMETS_GAME_KEY=0123456789abcdef0123456789abcdef",
+        "GLIMMETS_DATA_KEY=f0e1d2c3b4a5968778695a4b3c2d1e0f12345678",
+        "no_proxy=127.0.0.1",
+        "NO_PROXY=127.0.0.1"};
+    Child c = Start(scratch, {}, env);
+    ASSERT_EQ(server.WaitForRequests(1, std::chrono::seconds(30)).size(), 1u)
+        << ReadFile(c.errPath);
+    kill(c.pid, SIGTERM);
+    EXPECT_EQ(WaitFor(c, std::chrono::seconds(20)), 0) << ReadFile(c.errPath);
+    const std::string out = ReadFile(c.outPath);
+    EXPECT_NE(out.find("Loading heatmaps...\nLoading r0\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Finished loading heatmaps."), std::string::npos) << out;
+    EXPECT_NE(scratch.UserFile().find("    <setting key=\"width\">"), std::string::npos);
 }
 
 TEST(GlimmetsProcess, AVideoFailureExitsNonZeroWithTheReason) {
@@ -251,6 +291,169 @@ TEST(GlimmetsProcess, BadOptionsAreRefusedWithTheUsage) {
         EXPECT_NE(ReadFile(c.errPath).find(k.message), std::string::npos)
             << k.message << ": " << ReadFile(c.errPath);
     }
+}
+
+const std::vector<std::string> kHeadless = {"DISPLAY=", "SDL_VIDEODRIVER=no-such-driver"};
+
+// The room a run printed at its end ("ran N frames, N fixed steps, room "NAME"").
+std::string RoomPlayed(const Child& c) {
+    const std::string out = ReadFile(c.outPath);
+    const std::string mark = "fixed steps, room \"";
+    const size_t at = out.find(mark);
+    if (at == std::string::npos) return "(no end line)";
+    const size_t from = at + mark.size();
+    return out.substr(from, out.find('"', from) - from);
+}
+
+std::string ShippedFile(const std::string& name) {
+    return ReadFile(std::string(ORVANE_SOURCE_DIR) + "/" + name);
+}
+
+// A desktop launcher starts the game in the home folder. From there it found no default
+// settings, so a first start had no world and played the room "".
+TEST(GlimmetsProcess, StartedFromAFolderWithoutDataTheGamePlaysItsWorld) {
+    ScratchSettings scratch(DefaultSettings());
+    const std::string elsewhere = scratch.root + "/elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    Child c = Start(scratch, {"--steps", "30"}, kHeadless, {elsewhere, "", nullptr});
+    EXPECT_EQ(WaitFor(c), 0) << ReadFile(c.errPath);
+    EXPECT_EQ(RoomPlayed(c), "title") << ReadFile(c.errPath);
+    EXPECT_NE(ReadFile(c.outPath).find("\nobject "), std::string::npos) << ReadFile(c.outPath);
+    EXPECT_EQ(scratch.UserFile(), ShippedFile("Data/defaultConfig.xml"));
+}
+
+// Per-user settings that cannot be used left the built-in settings, which name no world: the
+// run ended with "there is no room" or played the room "". The default file's world stands.
+TEST(GlimmetsProcess, PerUserSettingsThatCannotBeUsedStillLeaveTheWorld) {
+    auto asNobody = [] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(123);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const ScratchSettings&)> make;
+        std::function<void()> beforeExec;
+    } cases[] = {
+        {"config.xml is a folder",
+         [](const ScratchSettings& s) { std::filesystem::create_directories(s.userPath); },
+         nullptr},
+        {"the documents folder is a file",
+         [](const ScratchSettings& s) {
+             std::filesystem::remove_all(s.root + "/docs");
+             std::ofstream(s.root + "/docs") << "notes";
+         },
+         nullptr},
+        {"no settings in config.xml",
+         [](const ScratchSettings& s) {
+             std::filesystem::create_directories(s.root + "/docs/Glimmets");
+             std::ofstream(s.userPath) << "<Settings/>";
+         },
+         nullptr},
+        {"another root element",
+         [](const ScratchSettings& s) {
+             std::filesystem::create_directories(s.root + "/docs/Glimmets");
+             std::ofstream(s.userPath) << "<html><body/></html>";
+         },
+         nullptr},
+        {"config.xml unreadable",
+         [](const ScratchSettings& s) {
+             std::filesystem::create_directories(s.root + "/docs/Glimmets");
+             std::ofstream(s.userPath) << "<Settings><Setting key=\"width\">9</Setting></Settings>";
+             std::filesystem::permissions(s.userPath, std::filesystem::perms::none);
+         },
+         asNobody},
+        {"the settings folder unwritable",
+         [](const ScratchSettings& s) {
+             std::filesystem::create_directories(s.root + "/docs/Glimmets");
+         },
+         asNobody},
+        // Smaller than the default settings, larger than the line that names the room.
+        {"a full disk on the first start", [](const ScratchSettings&) {},
+         [] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{256, 256};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         }},
+    };
+    for (const Case& k : cases) {
+        ScratchSettings scratch(DefaultSettings());
+        const std::string elsewhere = scratch.root + "/elsewhere";
+        std::filesystem::create_directories(elsewhere);
+        std::filesystem::permissions(scratch.root, std::filesystem::perms::all);
+        k.make(scratch);
+        const std::string before = scratch.UserFile();
+        Child c = Start(scratch, {"--steps", "30"}, kHeadless, {elsewhere, "", k.beforeExec});
+        EXPECT_EQ(WaitFor(c), 0) << k.name << ": " << ReadFile(c.errPath);
+        EXPECT_EQ(RoomPlayed(c), "title") << k.name << ": " << ReadFile(c.errPath);
+        EXPECT_EQ(ReadFile(c.errPath).find("built-in"), std::string::npos)
+            << k.name << ": " << ReadFile(c.errPath);
+        std::error_code gone;  // not there in every case
+        std::filesystem::permissions(scratch.userPath, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, gone);
+        EXPECT_EQ(scratch.UserFile(), before) << k.name;
+    }
+}
+
+// Without any world the game waited in an empty window for ever, or played the room "" when
+// headless. It says so and fails.
+TEST(GlimmetsProcess, AGameWithoutAWorldSaysSoAndFails) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args, env;
+        bool needsDisplay;
+    } cases[] = {
+        {"game", {}, {}, true},
+        {"headless", {"--steps", "5"}, kHeadless, false},
+    };
+    for (const Case& k : cases) {
+        if (k.needsDisplay && !std::getenv("DISPLAY")) continue;
+        ScratchSettings scratch(DefaultSettings("\t<setting key=\"loadXML\"></setting>\n"));
+        Child c = Start(scratch, k.args, k.env);
+        EXPECT_EQ(WaitFor(c), 1) << k.name << ": " << ReadFile(c.errPath);
+        EXPECT_NE(ReadFile(c.errPath).find(
+                      "no world to play: no world file is set (the setting loadXML is empty)"),
+                  std::string::npos)
+            << k.name << ": " << ReadFile(c.errPath);
+    }
+}
+
+// A copy of the program with no Data/ beside it, started where there is none either.
+TEST(GlimmetsProcess, NoDataAnywhereIsSaidAndTheRunFails) {
+    ScratchSettings scratch(DefaultSettings());
+    std::filesystem::create_directories(scratch.root + "/lonely/bin");
+    std::filesystem::create_directories(scratch.root + "/lonely/elsewhere");
+    const std::string program = scratch.root + "/lonely/bin/glimmets";
+    std::filesystem::copy_file(ProgramPath(), program);
+    Child c = Start(scratch, {"--steps", "5"}, kHeadless,
+                    {scratch.root + "/lonely/elsewhere", program, nullptr});
+    EXPECT_EQ(WaitFor(c), 1) << ReadFile(c.errPath);
+    const std::string err = ReadFile(c.errPath);
+    EXPECT_NE(err.find("glimmets: no Data folder here or beside " + program), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("no world to play"), std::string::npos) << err;
+}
+
+// The install's layout is one the game finds from any folder.
+TEST(GlimmetsInstall, AnInstalledGameFindsItsDataFromAnyFolder) {
+    ScratchSettings scratch(DefaultSettings());
+    const std::string build = std::filesystem::path(ProgramPath()).parent_path().string();
+    const std::string prefix = scratch.root + "/prefix";
+    const std::string command = "cmake --install '" + build + "' --prefix '" + prefix + "' > '" +
+                                scratch.root + "/install.txt' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(scratch.root + "/install.txt");
+    const std::string data = prefix + "/share/glimmets/Data/";
+    EXPECT_EQ(ReadFile(data + "defaultConfig.xml"), ShippedFile("Data/defaultConfig.xml"));
+    EXPECT_EQ(ReadFile(data + "XML/World.xml"), ShippedFile("Data/XML/World.xml"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name.find(".orig") == std::string::npos &&
+                    name.find(".tmp") == std::string::npos)
+            << entry.path();
+    }
+    std::filesystem::create_directories(scratch.root + "/home");
+    Child c = Start(scratch, {"--steps", "30"}, kHeadless,
+                    {scratch.root + "/home", prefix + "/bin/glimmets", nullptr});
+    EXPECT_EQ(WaitFor(c), 0) << ReadFile(c.errPath);
+    EXPECT_EQ(RoomPlayed(c), "title") << ReadFile(c.errPath);
 }
 
 }  // namespace

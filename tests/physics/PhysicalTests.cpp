@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "PhysicsWorld.h"
 #include "physics/GravityForce.h"
@@ -139,6 +140,27 @@ TEST(PhysicalForces, GravityIgnoresMassAndOtherForcesDivideByIt) {
     b.AddForce(0, 900);  // air control
     w.Step();
     EXPECT_NEAR(b.velocityY, 225 * kH, 1e-4);
+}
+
+TEST(PhysicalForces, ABodysMassDividesEachAxisOfTheForcesThatDependOnIt) {
+    for (const char* mass : {"4", "0.5"}) {
+        SCOPED_TRACE(std::string("mass ") + mass);
+        PhysicsWorld w;
+        Object& o = w.Add(BodyXml(std::string(R"(<p k="mass">)") + mass + "</p>", ""));
+        Physical& b = PhysicsWorld::Body(o);
+        const float m = std::stof(mass);
+        b.AddForce(300, -900);
+        Force* steady = b.AddForce(60, 120);
+        steady->ignoresMass = true;
+        const float x0 = PhysicsWorld::Place(o).working.x;
+        const float y0 = PhysicsWorld::Place(o).working.y;
+        w.Step();
+        const float vx = (300 / m + 60) * kH, vy = (-900 / m + 120) * kH;
+        EXPECT_NEAR(b.velocityX, vx, 1e-4);
+        EXPECT_NEAR(b.velocityY, vy, 1e-4);
+        EXPECT_NEAR(PhysicsWorld::Place(o).working.x - x0, vx * kH, 1e-4);
+        EXPECT_NEAR(PhysicsWorld::Place(o).working.y - y0, vy * kH, 1e-4);
+    }
 }
 
 TEST(PhysicalForces, MassZeroSkipsForcesThatDivideByIt) {

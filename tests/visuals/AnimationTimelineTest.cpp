@@ -171,18 +171,25 @@ TEST_F(Timeline, SpeedModifierScalesEverySegmentAndTheLoop) {
     EXPECT_LT(BoneNamed("b").x, 1.5f);
 }
 
-TEST_F(Timeline, WithoutALengthThereIsNoLoop) {
-    // Single keys and a switch at time 0: nothing lasts, so nothing is looped.
+TEST_F(Timeline, WithoutALengthTheTimelineIsRebuiltAgainAndAgain) {
+    // Single keys and a switch at time 0: nothing lasts, so the loop ends as soon as it can.
     Load(vt::kOneBone, R"({"bones": {"b": {"translate": [{"x": 5}], "rotate": [{"angle": 5}]}},
         "slots": {"s": {"attachment": [{"time": 0, "name": "a2"}]}}})");
     mpa->Start();
-    EXPECT_EQ(0, mpa->loopSequence);
+    ASSERT_NE(0, mpa->loopSequence);
     EXPECT_FLOAT_EQ(6, BoneNamed("b").x);
     EXPECT_FLOAT_EQ(15, BoneNamed("b").rotation);
-    Steps(3);
+    int rebuilds = 0;
+    for (int step = 0; step < 12; ++step) {
+        const int loop = mpa->loopSequence;
+        Steps(1);
+        if (mpa->loopSequence != loop) ++rebuilds;
+    }
+    EXPECT_GE(rebuilds, 4) << "a rebuild every step or two";
+    EXPECT_FLOAT_EQ(6, BoneNamed("b").x) << "each rebuild holds the same pose";
+    EXPECT_FLOAT_EQ(15, BoneNamed("b").rotation);
     EXPECT_EQ(1u, BoneNamed("b").attachmentIndex);
-    EXPECT_EQ(0u, sequencer.Count());
-    EXPECT_FALSE(mpa->restartRequested);
+    EXPECT_LE(sequencer.Count(), 3u) << "the old sequences go with each rebuild";
 }
 
 TEST_F(Timeline, BonesWithoutATimelineKeepTheirPose) {

@@ -181,6 +181,47 @@ TEST_F(DaylightTest, EachTriggerFadesToTheNextAreaInTheOtherSlot) {
     EXPECT_EQ("cliff", daylight->areas.front());
 }
 
+TEST_F(DaylightTest, AStartAreaBeginsTheLightThereWithTheAreasBeforeItHidden) {
+    AddCamera(0, 0);
+    // A room's key read over its archetype's.
+    AddSun(0, "<P key=\"fadeTime\">1</P><P key=\"startArea\">street</P>");
+    Orvane::XmlFile room;
+    ASSERT_TRUE(room.Parse("<Component><P key=\"startArea\">cliff</P></Component>", "room"));
+    daylight->Read(room.root());
+    StartAll();
+    Send(sun, MessageType::Activate);
+    EXPECT_EQ(Gl("Palette_Cliff.png"), graphics.paletteA);
+    EXPECT_EQ(Gl("Palette_Trellis.png"), graphics.paletteB);
+    ASSERT_EQ(5u, daylight->areas.size());
+    EXPECT_EQ("cliff", daylight->areas.front());
+    Step();
+    EXPECT_EQ(0, Opacity("indust"));
+    EXPECT_EQ(0, Opacity("field"));
+    EXPECT_EQ(1, Opacity("cliff"));
+
+    Send(sun, MessageType::Trigger);
+    for (int i = 0; i < 62; ++i)
+        Step();
+    EXPECT_EQ(1, graphics.palettePreference);
+    EXPECT_EQ(Gl("Palette_Trellis.png"), graphics.paletteB);
+    EXPECT_EQ(Gl("Palette_Forest.png"), graphics.paletteA);
+    EXPECT_EQ("trellis", daylight->areas.front());
+    EXPECT_EQ(0, Opacity("field")) << "a passed area stays hidden";
+}
+
+TEST_F(DaylightTest, AStartAreaThatIsNoAreaIsToldAndTheLightStartsInTheFirst) {
+    AddCamera(0, 0);
+    testing::internal::CaptureStderr();
+    AddSun(0, "<P key=\"startArea\">moon</P>");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, HasSubstr("\"moon\""));
+    EXPECT_THAT(err, HasSubstr("is no area"));
+    StartAll();
+    Send(sun, MessageType::Activate);
+    EXPECT_EQ(Gl("Palette_Indust.png"), graphics.paletteA);
+    EXPECT_EQ(7u, daylight->areas.size());
+}
+
 TEST_F(DaylightTest, AfterTheLastAreaThePalettesGoOnRotating) {
     AddCamera(0, 0);
     AddSun(0, "<P key=\"fadeTime\">0.05</P>");

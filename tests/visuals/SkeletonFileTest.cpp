@@ -364,3 +364,53 @@ TEST_F(SkeletonFiles, AnAnimationBeforeAnySkeletonDropsEveryBone) {
     EXPECT_NE(std::string::npos, GetCapturedStderr().find("bones.b names no bone"));
     EXPECT_TRUE(bones.empty());
 }
+
+// A skeleton of 20,000 bones: a binary tree listed leaves first, so every parent is named
+// before it is read, with one slot and one attachment per bone and a timeline per bone. Names
+// repeat only for the last bone, a second "n0", which must not replace the first.
+TEST_F(SkeletonFiles, TwentyThousandBonesLinkToTheirParentsSlotsAndTimelines) {
+    constexpr int kBones = 20000;
+    auto name = [](int i) { return "n" + std::to_string(i); };
+    std::string bonesJson, slotsJson, skinJson, tracksJson;
+    for (int k = 0; k < kBones; ++k) {
+        const int i = kBones - 1 - k;  // leaves first
+        const std::string sep = k ? ", " : "";
+        const std::string parent = i ? name((i - 1) / 2) : "";
+        bonesJson += sep + R"({"name": ")" + name(i) + R"(", "parent": ")" + parent + "\"}";
+        slotsJson +=
+            sep + R"({"name": "s)" + std::to_string(i) + R"(", "bone": ")" + name(i) + "\"}";
+        skinJson +=
+            sep + R"("s)" + std::to_string(i) + R"(": {"a": {"x": )" + std::to_string(i) + "}}";
+        tracksJson += sep + "\"" + name(i) + R"(": {"rotate": [{"time": 0, "angle": )" +
+                      std::to_string(i) + "}]}";
+    }
+    bonesJson += R"(, {"name": "n0", "parent": "n1"})";
+    LoadSkeleton(R"({"bones": [)" + bonesJson + R"(], "slots": [)" + slotsJson +
+                 R"(], "skins": {"default": {)" + skinJson + "}}}");
+    ASSERT_EQ(static_cast<size_t>(kBones + 1), bones.size());
+    LoadAnimation(R"({"bones": {)" + tracksJson + "}}");
+
+    std::vector<Bone*> byIndex(kBones, nullptr);
+    for (int k = 0; k < kBones; ++k)
+        byIndex[kBones - 1 - k] = bones[k].get();
+    for (int i = 0; i < kBones; ++i) {
+        Bone& bone = *byIndex[i];
+        ASSERT_EQ(name(i), bone.name);
+        EXPECT_EQ(i ? byIndex[(i - 1) / 2] : nullptr, bone.parent) << bone.name;
+        const size_t children = (2 * i + 1 < kBones) + (2 * i + 2 < kBones) + (i == 1);
+        EXPECT_EQ(children, bone.children.size()) << bone.name;
+        ASSERT_EQ(1u, bone.slots.size()) << bone.name;
+        EXPECT_EQ(&bone, bone.slots[0]->bone);
+        ASSERT_EQ(1u, bone.slots[0]->attachments.size());
+        EXPECT_FLOAT_EQ(static_cast<float>(i), bone.slots[0]->attachments[0]->x);
+        ASSERT_TRUE(bone.timeline) << bone.name;
+        ASSERT_EQ(1u, bone.timeline->rotate.size());
+        EXPECT_FLOAT_EQ(static_cast<float>(i), bone.timeline->rotate[0].angle);
+    }
+    // The second "n0" hangs under n1 (n1 is below the first n0, not below it) and gets no
+    // timeline: the name finds the first bone.
+    Bone& second = *bones.back();
+    EXPECT_EQ(byIndex[1], second.parent);
+    EXPECT_FALSE(second.timeline);
+    EXPECT_EQ(&second, byIndex[1]->children.back());
+}

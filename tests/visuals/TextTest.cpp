@@ -59,7 +59,7 @@ TEST_F(TextTest, DrawsInPlaceOfTheVisual) {
     EXPECT_EQ(101u, c->texture);
     EXPECT_FLOAT_EQ(10, c->x);
     EXPECT_FLOAT_EQ(200, c->width);
-    EXPECT_EQ(10u * 6, Orvane::VertexCountOf(*c));  // the first ten characters
+    EXPECT_EQ(9u * 6, Orvane::VertexCountOf(*c));  // the first ten characters but the space
 
     text->SetString("");
     EXPECT_EQ(0u, Orvane::VertexCountOf(*Drawn()));

@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -13,6 +16,7 @@
 #include "core/MessageManager.h"
 #include "core/Object.h"
 #include "core/ObjectManager.h"
+#include "core/StopSignal.h"
 #include "core/XmlProperties.h"
 #include "world/RoomManager.h"
 
@@ -579,6 +583,34 @@ TEST_F(ScratchWorldTest, ALoaderErrorNotHandedOverYetIsToldByShutdownWithoutThro
     EXPECT_FALSE(rooms.Loader().Running());
 }
 
+// A stop request that comes while the loader is deep inside one long object (a huge skeleton)
+// ends the main thread's wait at once; the room is not started, the loader gives up after that
+// object, and the shutdown that follows stops it.
+TEST_F(ScratchWorldTest, AStopRequestDuringALongObjectEndsTheWaitForTheRoom) {
+    MakeWorld({"<Room><Objects><O name=\"long\"/><O name=\"after\"/></Objects></Room>"});
+    std::promise<void> waitEnded;
+    std::shared_future<void> ended = waitEnded.get_future().share();
+    std::atomic<int> read{0};
+    std::atomic<bool> releasedByTheWait{false};
+    rooms.SetObjectReader([&](Object& object, rapidxml::xml_node<>* element) {
+        ReadWithProbes(object, element);
+        ++read;
+        if (object.name != "long") return;
+        Orvane::RequestLoopStop();
+        // Held until the main thread's wait is over; a wait that does not see the request
+        // would never end, so the hold gives up after a while and the test fails.
+        releasedByTheWait = ended.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    });
+    rooms.LoadWorld("World.xml", -1);
+    waitEnded.set_value();
+    EXPECT_TRUE(objects.live.empty());
+    rooms.Shutdown();
+    Orvane::ClearLoopStop();
+    EXPECT_TRUE(releasedByTheWait) << "the wait ended only once the object was done";
+    EXPECT_EQ(read, 1) << "the loader gave the room up after the long object";
+    EXPECT_FALSE(rooms.Loader().Running());
+}
+
 }  // namespace
 
 namespace {
@@ -592,7 +624,7 @@ TEST_F(RoomsTest, ShippedWorldStartsOnTheTitleAndTheNextRoomKeyReachesTheSecondG
     ASSERT_GE(rooms.rooms.size(), 4u);
     rooms.jumpRequest = 1;  // what New Game asks for
     rooms.PerFrame();
-    EXPECT_EQ(rooms.CurrentRoomName(), "FirstCatch");
+    EXPECT_EQ(rooms.CurrentRoomName(), "hedge_intro");
     EXPECT_EQ(rooms.CurrentRoomProperties().boundRight, 1920);
     // The rooms lie side by side; the camera glides from one into the next.
     EXPECT_EQ(rooms.rooms[2].properties.originX, 1920);

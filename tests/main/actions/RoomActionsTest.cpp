@@ -94,6 +94,25 @@ TEST_F(RoomActionsTest, PlayMusicFadesATrackInAndOut) {
     EXPECT_NEAR(Track("calm")->volume, 0.3f, 0.02f) << "1 volume per second";
 }
 
+// A volume that is not a number plays at the volume it reads as, and says so.
+TEST_F(RoomActionsTest, PlayMusicWithAVolumeThatIsNotANumberSaysSo) {
+    const struct {
+        const char* fadeTo;
+        float target;
+    } cases[] = {{"abc", 0}, {"0.5x", 0.5f}, {"1,5", 1}};
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        ScriptList("dj", Act("PlayMusic", Prop("song", "calm") + Prop("fadeTo", c.fadeTo)));
+        Steps(1);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Track("calm")->targetVolume, c.target) << c.fadeTo;
+        EXPECT_NE(err.find(std::string("property \"fadeTo\" of \"dj\": \"") + c.fadeTo +
+                           "\" is not a number; read as "),
+                  std::string::npos)
+            << err;
+    }
+}
+
 TEST_F(RoomActionsTest, PlaySoundPlaysThroughTheListsOwnSfxManager) {
     Script(
         "<Object name=\"speaker\"><Component type=\"Spacial\"/>"

@@ -153,7 +153,7 @@ public:
 };
 
 TEST_F(ShippedRun, TheFirstRoomTugsThePlayerIntoItsFirstCatchAndZoomsOut) {
-    Enter("FirstCatch");
+    Enter("hedge_intro");
     Steps(30);
     const Camera* camera = Find("camera")->GetComponentAs<Camera>("Camera");
     ASSERT_NE(camera, nullptr);

@@ -95,9 +95,9 @@ protected:
         };
     }
 
-    std::string RoomFile() const { return edt::ReadFile(xml / "Rooms/FirstCatch.xml"); }
+    std::string RoomFile() const { return edt::ReadFile(xml / "Rooms/hedge_intro.xml"); }
     std::string Shipped() const {
-        return edt::ReadFile(std::string(ORVANE_SOURCE_DIR) + "/Data/XML/Rooms/FirstCatch.xml");
+        return edt::ReadFile(std::string(ORVANE_SOURCE_DIR) + "/Data/XML/Rooms/hedge_intro.xml");
     }
 
     edt::Shot closed, opened;
@@ -116,7 +116,7 @@ TEST_F(EditorWindow, ADragMovesAnObjectAndClosingSavesTheRoomBesideItsBackup) {
     EXPECT_EQ(selectedName, "firstCatch2");
     EXPECT_GT(scale, 0);
     EXPECT_FLOAT_EQ(after, before + 10 * scale);
-    const std::string saved = (xml / "Rooms/FirstCatch.xml").string();
+    const std::string saved = (xml / "Rooms/hedge_intro.xml").string();
     EXPECT_EQ(PositionX(saved, "firstCatch2"), Orvane::FormatNumber(760 + 10 * scale));
     EXPECT_EQ(edt::ReadFile(saved + ".orig"), Shipped());
     EXPECT_EQ(PositionX(saved, "firstCatch3"), "1200");
@@ -141,7 +141,7 @@ TEST_F(EditorWindow, ASaveThatFailsPartWayLeavesTheRoomFileWhole) {
     EXPECT_EQ(Run(), 0);
     limit.Clear();
     EXPECT_EQ(RoomFile(), Shipped());
-    EXPECT_NE(err.find("Rooms/FirstCatch.xml was not saved; it is left as it was"),
+    EXPECT_NE(err.find("Rooms/hedge_intro.xml was not saved; it is left as it was"),
               std::string::npos)
         << err;
     EXPECT_NE(err.find("writing failed (File too large)"), std::string::npos) << err;
@@ -164,7 +164,7 @@ TEST_F(EditorWindow, QuittingWithTheEditorOpenEndsCleanlyAndSavesNothing) {
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(wasOpen);
     EXPECT_EQ(RoomFile(), Shipped());
-    EXPECT_EQ(edt::ReadFile(xml / "Rooms/FirstCatch.xml.orig"), Shipped());
+    EXPECT_EQ(edt::ReadFile(xml / "Rooms/hedge_intro.xml.orig"), Shipped());
 }
 
 }  // namespace

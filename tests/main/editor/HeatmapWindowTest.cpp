@@ -7,6 +7,7 @@
 #include "../../core/WindowDisplayHold.h"
 #include "../../logging/TestHttpServer.h"
 #include "WindowedRun.h"
+#include "logging/Logger.h"
 
 namespace {
 
@@ -90,15 +91,20 @@ TEST_F(HeatmapWindow, DeathsFromTheServiceShowAsDotsSizedAndColouredByTheirCount
     edt::WriteFile(xml / "World.xml", kWorld);
     edt::WriteFile(xml / "Rooms/HeatRoom.xml", kRoom);
 
+    // The points come in on a worker while the frames go on; the shot is taken a few frames
+    // after they were handed over (a frame limit stands in for a service that never answers).
     edt::Shot shot;
+    int loadedAt = -1;
     script.onFrame = [&](int frame) {
-        if (frame == 6) shot = edt::Shot::Take(kWidth, kHeight);
-        if (frame == 6) script.Quit();
+        if (loadedAt < 0 && Orvane::gLogger && Orvane::gLogger->heatmapsLoaded) loadedAt = frame;
+        if (loadedAt >= 0 && frame == loadedAt + 3) shot = edt::Shot::Take(kWidth, kHeight);
+        if ((loadedAt >= 0 && frame == loadedAt + 3) || frame == 3000) script.Quit();
     };
     testing::internal::CaptureStdout();
     EXPECT_EQ(Run(), 0);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Loading heatmaps..."), std::string::npos) << out;
+    ASSERT_GE(loadedAt, 0) << "the points never came";
     EXPECT_EQ(server.Requests().size(), 2u);
 
     // The cells, snapped to 40: (200, 320), (600, 320), (1000, 320); the dots add their colour

@@ -160,7 +160,9 @@ TEST_F(CompanionRaceTest, AnEarlyReleaseMakesNoForceAndGlidesBackToThePath) {
     for (int i = 0; i < 40 && Race().gliding; ++i)
         Steps(1);
     EXPECT_NEAR(X("zibbet"), 300, 1e-3) << "back at the first point";
-    Steps(30);
+    Steps(1);
+    EXPECT_NEAR(X("zibbet"), 303, 1) << "the path runs on from there, not from where it was";
+    Steps(29);
     EXPECT_GT(X("zibbet"), 350) << "running the path again";
 }
 

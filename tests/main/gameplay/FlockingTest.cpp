@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MotionFixture.h"
 #include "gameplay/Flocking.h"
@@ -10,11 +13,106 @@
 namespace gameplay_test {
 namespace {
 
+// The flock worked out from the steering rules alone, in double precision: each step every
+// member takes its force from the places at the start of the step, then the body gets
+// velocity += h F (mass 1) and position += h v.
+struct ReferenceFlock {
+    struct Body {
+        double x, y, committedX, committedY, vx = 0, vy = 0;
+    };
+    std::vector<Body> bodies;
+    double parentX, parentY;
+    double flockDist = 100, maxSpeed, leashDist, h = 1.0 / 60.0;
+
+    static void Unit(double& x, double& y, double length) {
+        const double n = std::hypot(x, y);
+        if (n == 0) return;
+        x = x / n * length;
+        y = y / n * length;
+    }
+    void Step() {
+        std::vector<std::pair<double, double>> forces;
+        const double count = static_cast<double>(bodies.size());
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            Body& b = bodies[i];
+            const double dx = b.x - parentX, dy = b.y - parentY;
+            double sx = 0, sy = 0, ax = 0, ay = 0, cx = 0, cy = 0;
+            for (size_t j = 0; j < bodies.size(); ++j) {
+                cx += bodies[j].x / count;
+                cy += bodies[j].y / count;
+                if (j == i) continue;
+                sx += bodies[j].x - b.x < flockDist ? -5 : 5;
+                sy += bodies[j].y - b.y < flockDist ? -5 : 5;
+                ax += bodies[j].committedX / (count - 1);
+                ay += bodies[j].committedY / (count - 1);
+            }
+            Unit(sx, sy, 100);
+            Unit(ax, ay, 10);
+            Unit(cx, cy, 0.5);
+            double fx = sx, fy = sy;
+            if (std::fabs(dx) > leashDist || std::fabs(dy) > leashDist) {
+                b.vx = -dx;
+                b.vy = -dy;
+            } else {
+                double px = 0, py = 0;
+                if (std::fabs(dx) > flockDist && std::fabs(dy) > flockDist) {
+                    double ux = -dx, uy = -dy;
+                    Unit(ux, uy, 1);
+                    px = std::fabs(dx * dx - flockDist * flockDist) * ux;
+                    py = std::fabs(dy * dy - flockDist * flockDist) * uy;
+                }
+                fx += ax + cx + px;
+                fy += ay + cy + py;
+            }
+            forces.emplace_back(std::clamp(fx, -maxSpeed, maxSpeed),
+                                std::clamp(fy, -maxSpeed, maxSpeed));
+        }
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            Body& b = bodies[i];
+            b.vx += h * forces[i].first;
+            b.vy += h * forces[i].second;
+            b.x += h * b.vx;
+            b.y += h * b.vy;
+            b.committedX = b.x;
+            b.committedY = b.y;
+        }
+    }
+};
+
 class FlockingTest : public MotionTest {
 public:
     Flocking& FlockOf(const std::string& name) { return *Get<Flocking>(name, "Flocking"); }
     const Orvane::Force* SteeringOf(const std::string& name) { return FlockOf(name).steeringForce; }
 };
+
+TEST_F(FlockingTest, TheSpreadAndDriftTermsActFromTheFirstStep) {
+    Enter("Flock");
+    const char* names[] = {"drift0", "drift1", "drift2"};
+    ReferenceFlock ref;
+    ref.parentX = X("driftParent");
+    ref.parentY = Y("driftParent");
+    ref.maxSpeed = 150;
+    ref.leashDist = 500;
+    for (const char* name : names) {
+        const Spacial& s = PlaceOf(name);
+        ref.bodies.push_back({s.working.x, s.working.y, s.committed.x, s.committed.y});
+    }
+    const float startX = X("drift0"), startY = Y("drift0");
+    // Left out for a step, the spread alone (about 100) would leave a member h^2 x 100 = 0.03
+    // off after one step, 0.3 after ten and 1.8 after sixty.
+    int done = 0;
+    for (const auto& [step, tolerance] : {std::pair{1, 0.004}, {10, 0.01}, {60, 0.02}}) {
+        for (; done < step; ++done) {
+            Steps(1);
+            ref.Step();
+        }
+        for (size_t i = 0; i < ref.bodies.size(); ++i) {
+            EXPECT_NEAR(X(names[i]), ref.bodies[i].x, tolerance) << names[i] << " step " << step;
+            EXPECT_NEAR(Y(names[i]), ref.bodies[i].y, tolerance) << names[i] << " step " << step;
+        }
+    }
+    EXPECT_GT(std::hypot(X("drift0") - startX, Y("drift0") - startY), 5) << "the flock moves";
+}
 
 TEST_F(FlockingTest, AMemberPastTheLeashHeadsStraightBack) {
     Enter("Flock");

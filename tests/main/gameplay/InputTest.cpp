@@ -80,16 +80,20 @@ TEST_F(InputTest, ControllerSteersWhileThrown) {
     EXPECT_NEAR(BodyOf("controlled").velocityX, -200, 0.5) << "air speed 200 per second";
 }
 
-TEST_F(InputTest, ControllerRoomKeysAnswerOnlyInDebugMode) {
-    Enter("Lab");
-    Steps(3, Keys("0 tap e"));
-    EXPECT_EQ(engine->roomManager.CurrentRoomName(), "Lab");
-
-    Enter("Lab", true);
-    Steps(3, Keys("0 tap q"));  // the first room has none before it
-    EXPECT_EQ(engine->roomManager.CurrentRoomName(), "Lab");
-    Steps(3, Keys("0 tap e"));
-    EXPECT_EQ(engine->roomManager.CurrentRoomName(), "NoRespawn");
+TEST_F(InputTest, ControllerRoomKeysAnswerInPlayAndInDebugMode) {
+    for (bool debug : {false, true}) {
+        const std::string mode = debug ? "debug" : "play";
+        Enter("Lab", debug);
+        Steps(3, Keys("0 tap q"));  // the first room has none before it
+        EXPECT_EQ(engine->roomManager.CurrentRoomName(), "Lab") << mode;
+        Steps(3, Keys("0 tap r"));
+        EXPECT_EQ(engine->roomManager.CurrentRoomName(), "Lab") << mode;
+        Steps(3, Keys("0 tap e"));
+        EXPECT_EQ(engine->roomManager.CurrentRoomName(), "NoRespawn") << mode;
+        // No Controller here: outside debug mode the keys belong to play.
+        Steps(3, Keys("0 tap e"));
+        EXPECT_EQ(engine->roomManager.CurrentRoomName(), debug ? "Broken" : "NoRespawn") << mode;
+    }
 }
 
 }  // namespace

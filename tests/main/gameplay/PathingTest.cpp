@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "MotionFixture.h"
@@ -43,6 +44,25 @@ TEST_F(PathingTest, WaitsForActivationThenSpeedsUpBetweenThePointSpeeds) {
     EXPECT_EQ(PlaceOf("runner").working.z, 0) << "no zPath: z stays";
     Steps(30);
     EXPECT_EQ(TextsOf(heard, MessageType::PathFinished).size(), 1u);
+}
+
+TEST_F(PathingTest, PartWayTheSpeedBlendsFromTheFirstPointsToTheNexts) {
+    Enter("Paths");
+    Activate("path");
+    Steps(1);
+    // From 100 at the first point to 300 at the second, 200 further: each step moves by
+    // ((1 - f) 100 + f 300) / 60 with f the share of the segment covered.
+    double distance = 0;
+    for (int step = 1; step <= 30; ++step) {
+        Steps(1);
+        const double f = distance / 200;
+        distance += ((1 - f) * 100 + f * 300) / 60;
+        if (step == 1 || step == 30) {
+            EXPECT_NEAR(PathOf("path").progress, distance, 1e-3) << "step " << step;
+            EXPECT_NEAR(X("runner") - RoomX(kPaths, 0), distance, 0.01) << "step " << step;
+        }
+    }
+    EXPECT_NEAR(distance, 64.2, 0.1) << "slow at first: the reverse blend would be near 118.8";
 }
 
 TEST_F(PathingTest, AStepThatWouldPassAPointStopsOnIt) {
@@ -144,6 +164,53 @@ TEST_F(PathingTest, MissingObjectsAndSpeeds) {
     EXPECT_TRUE(PathOf("speedOnce").finished) << "points without a speed keep the one before";
     EXPECT_EQ(PathOf("later").segment, 0) << "a mask object that is not there is waited for";
     EXPECT_EQ(PathOf("later").progress, 0);
+}
+
+// Speeds a path cannot run on (none, backwards, not a number) would hold the object on a point
+// for good or run it away: the path says so once and still arrives.
+TEST_F(PathingTest, SpeedsItCannotRunOnAreNamedAndMended) {
+    const float nan = std::nanf("");
+    const struct {
+        float first, second, modifier;
+        const char* says;
+    } cases[] = {
+        {0, 300, 1, "the speed of point 1, 0, is not above 0; such a point takes the speed"},
+        {100, -50, 1, "the speed of point 2, -50, is not above 0;"},
+        {-1, -1, 1, "no point has a speed above 0; each point is reached at once"},
+        {nan, 100, 1, "the speed of point 1, nan, is not above 0;"},
+        {100, 300, 0, "speedModifier 0 is not above 0; 1 is used"},
+        {100, 300, -2, "speedModifier -2 is not above 0; 1 is used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        Enter("Paths");
+        Pathing& path = PathOf("path");
+        path.points[0].speed = c.first;
+        path.points[1].speed = c.second;
+        path.speedModifier = c.modifier;
+        testing::internal::CaptureStderr();
+        path.Start();
+        path.Start();  // once mended, nothing more to say
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("Pathing: object \"path\": "), 0u) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        Activate("path");
+        Steps(1);
+        EXPECT_NE(StepsToFinish("path", 300), -1);
+        EXPECT_EQ(X("runner"), RoomX(kPaths, 200));
+    }
+}
+
+TEST_F(PathingTest, APathWithNoPointsSaysSoAndMovesNothing) {
+    testing::internal::CaptureStderr();
+    Enter("Paths");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Pathing: object \"noPoints\": the path has no points; it moves nothing"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("onePoint"), std::string::npos) << "one point is a place, not a fault";
+    EXPECT_EQ(err.find("earlyPath"), std::string::npos) << "a follower's speeds are not used";
 }
 
 TEST_F(PathingTest, LinesOnlyOnPInDebugMode) {

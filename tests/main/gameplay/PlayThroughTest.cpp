@@ -1,7 +1,7 @@
 // The main road played headless. Every shipped game room (a room with a player in it) has a
 // committed key script, tests/gameplay/scripts/NAME.keys, which `glimmets --steps N --room NAME
 // --keys @tests/gameplay/scripts/NAME.keys` plays from the room's start:
-//   FirstCatch: wait for the catch below the start, then Return three times (one-arc Glimmets).
+//   hedge_intro: wait for the catch below the start, then Return three times (one-arc Glimmets).
 //   ThrowChain: Return for the up-right throw; the second Glimmet throws by itself; Return.
 //   Aiming: hold d+w and throw, d+s and throw, w and throw, Return.
 //   Spinner: Return, then Return twice more as the turning arrows point at the next Glimmet.

@@ -74,6 +74,39 @@ TEST_F(MenuTest, OpeningCentresTheLabelsPausesAndPlacesTheSelector) {
     EXPECT_FLOAT_EQ(SpacialOf(camera)->working.scaleX, 2) << "the scale before the menu";
 }
 
+TEST_F(MenuTest, ClosingInAZoomedRoomRestoresTheCameraScaleOnBothAxes) {
+    Menu* menu = TwoButtons();
+    StartAll();
+    SpacialOf(camera)->working.scaleX = 2;
+    SpacialOf(camera)->working.scaleY = 3;
+    menu->SetActive(true);
+    EXPECT_FLOAT_EQ(SpacialOf(camera)->working.scaleX, 1);
+    EXPECT_FLOAT_EQ(SpacialOf(camera)->working.scaleY, 1);
+    menu->SetActive(false);
+    EXPECT_FLOAT_EQ(SpacialOf(camera)->working.scaleX, 2);
+    EXPECT_FLOAT_EQ(SpacialOf(camera)->working.scaleY, 3);
+}
+
+TEST_F(MenuTest, OpenedAgainAfterTheSelectionMovedItStartsOnTheFirstButton) {
+    Menu* other = AddMenu("other", ButtonXml("x", 0));
+    Menu* menu = TwoButtons();
+    StartAll();
+    menu->SetActive(true);
+    WaitOutDelay();
+    Tap(SDLK_s);
+    ASSERT_EQ(menu->selected, 1);
+    ASSERT_FLOAT_EQ(Mark().working.scaleX, 4) << "on \"Quit\"";
+    menu->SetActive(false);
+    menu->SetActive(true);
+    EXPECT_EQ(menu->selected, 0);
+    EXPECT_FLOAT_EQ(Mark().working.scaleX, 6) << "the highlight is back on \"Resume\"";
+    EXPECT_FLOAT_EQ(Mark().working.y, menu->buttons[0]->y);
+    WaitOutDelay();
+    Tap(SDLK_RETURN);
+    EXPECT_TRUE(other->open) << "Enter runs \"Resume\", not \"Quit\"";
+    EXPECT_TRUE(menu->open);
+}
+
 TEST_F(MenuTest, ClosingAMenuThatNeverOpenedLeavesTheCameraScaleAlone) {
     Menu* menu = TwoButtons();
     StartAll();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "../MainTestSupport.h"
 #include "core/Window.h"
@@ -85,8 +86,11 @@ TEST_F(TitleFlow, TheWorldOpensOnTheTitleRoomAndNewGameStartsTheFirstGameRoom) {
     EXPECT_EQ(Room(), "title") << "the screen fades first";
     EXPECT_TRUE(RunUntil(
         run, [&] { return Room() != "title"; }, 400));
-    ::testing::internal::GetCapturedStdout();
-    ::testing::internal::GetCapturedStderr();
+    const std::string said =
+        ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    // New Game names its room; the world has it, so no fallback to the next room.
+    EXPECT_EQ(said.find("there is no room"), std::string::npos) << said;
+    EXPECT_EQ(Room(), "hedge_intro");
     EXPECT_EQ(Room(), FirstGameRoom());
     EXPECT_EQ(engine.pauseLevel, 0);
     EXPECT_TRUE(MenuStack::Empty());

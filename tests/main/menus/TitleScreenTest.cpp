@@ -241,7 +241,7 @@ TEST_F(TitleScreenTest, StartAtRoomFadesToBlackAndStartsTheNamedRoom) {
 }
 
 TEST_F(TitleScreenTest, NoneOrAnUnknownRoomStartsTheRoomAfterThisOne) {
-    for (const char* room : {"NONE", "", "hedge_intro"}) {
+    for (const char* room : {"NONE", "", "nowhere"}) {
         BuildTitle();
         rooms.jumpRequest = -1;
         messages.Post(nullptr, MessageType::StartAtRoom, room);
@@ -250,8 +250,8 @@ TEST_F(TitleScreenTest, NoneOrAnUnknownRoomStartsTheRoomAfterThisOne) {
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(rooms.jumpRequest, 1) << "\"" << room << "\"";
         EXPECT_FALSE(Title()->done);
-        if (std::string(room) == "hedge_intro")
-            EXPECT_NE(err.find("there is no room \"hedge_intro\""), std::string::npos) << err;
+        if (std::string(room) == "nowhere")
+            EXPECT_NE(err.find("there is no room \"nowhere\""), std::string::npos) << err;
         else
             EXPECT_EQ(err, "");
         objects.DestroyAll();

@@ -240,9 +240,10 @@ TEST_F(TitleScreenshots, TheStartMenuShowsItsOptionsOverTheTitle) {
     }
     EXPECT_EQ(Letters(f, 320, 438, 640, 454), 0) << "the prompt is gone";
     EXPECT_EQ(Letters(f, 380, 226, 580, 236), 0) << "nothing between the rows";
-    // The cursor's glow lies behind "New Game" and lightens the sky there.
-    const Rgb under = f.At(X(480), Y(250));
-    const Rgb beside = f.At(X(480), Y(270));
+    // The cursor's glow lies behind "New Game" and lightens the sky there, in the gap between
+    // the words (no glyph is drawn in a space).
+    const Rgb under = f.At(X(472), Y(250));
+    const Rgb beside = f.At(X(472), Y(270));
     EXPECT_GT(under.Sum(), beside.Sum() + 60) << "the cursor on the first option";
 }
 
@@ -265,10 +266,32 @@ TEST_F(TitleScreenshots, TheLevelSelectListsTheRoomsReachedWithAPreview) {
         const float y = level.y - Menu()->levelSelectY + 270;
         EXPECT_GT(Letters(f, x - 120, y - 12, x + 120, y + 12), 60) << level.title;
     }
-    // The preview of the first game room: its hills at the bottom of the view.
-    const Rgb ground = f.At(X(480), Y(530));
+    // The preview of the first game room: its green hills low in the view.
+    const Rgb ground = f.At(X(480), Y(420));
     EXPECT_GT(ground.g, ground.b) << "the room's ground, not the dark sky behind the list";
     EXPECT_GT(ground.g, 50);
+}
+
+TEST_F(TitleScreenshots, WithEveryRoomReachedTheLevelSelectShowsAllFifteen) {
+    Start([](Engine& e) {
+        e.continueFrom = "Finale";
+        e.unlocked = 15;
+    });
+    ToTheMenu();
+    Select("Level Select");
+    Tap(SDLK_RETURN, 150);
+    Tap(SDLK_w, 60);  // round from "Return to Menu" to the last level
+    ASSERT_EQ(Menu()->levels.size(), 15u);
+    ASSERT_EQ(Menu()->levelIndex, 15);
+    const Frame& f = Shoot("level_select_all");
+    EXPECT_GT(f.Count(X(320), Y(22), X(640), Y(38), Pale), 60) << "\"Return to Menu\" at the top";
+    for (const LevelEntry& level : Menu()->levels) {
+        const float x = level.x - Menu()->levelSelectX + 480;
+        const float y = level.y - Menu()->levelSelectY + 270;
+        ASSERT_GT(x - 120, 0) << level.title;
+        ASSERT_LT(x + 120, 960) << level.title;
+        EXPECT_GT(Letters(f, x - 120, y - 12, x + 120, y + 12), 40) << level.title;
+    }
 }
 
 TEST_F(TitleScreenshots, OptionsOpensItsMenuAndAResolutionChangesTheWindowAndIsSaved) {

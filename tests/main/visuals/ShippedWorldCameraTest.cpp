@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(ShippedWorldCamera, TheCameraFollowsThePlayerAndGlidesIntoTheSecondRoom) {
-    ASSERT_TRUE(run.Start("FirstCatch"));  // the world itself opens on the title room before it
+    ASSERT_TRUE(run.Start("hedge_intro"));  // the world itself opens on the title room before it
     ASSERT_GE(engine.roomManager.rooms.size(), 4u);
     EXPECT_EQ(engine.roomManager.rooms[2].properties.originX, 1920);
     run.RunSteps(300);  // the room's opening scene (close up, a tug, the view back out) is over
@@ -85,7 +85,7 @@ TEST_F(ShippedWorldCamera, TheCameraFollowsThePlayerAndGlidesIntoTheSecondRoom) 
 }
 
 TEST_F(ShippedWorldCamera, TheNextRoomKeyShowsTheSecondRoomThroughItsOwnCamera) {
-    ASSERT_TRUE(run.Start("FirstCatch"));
+    ASSERT_TRUE(run.Start("hedge_intro"));
     run.RunSteps(2);
     KeyScript keys;
     keys.Add(0, 'e', KeyScript::KeyAction::Tap);
@@ -104,7 +104,7 @@ TEST_F(ShippedWorldCamera, TheNextRoomKeyShowsTheSecondRoomThroughItsOwnCamera) 
 }
 
 TEST_F(ShippedWorldCamera, ThePlayerAndTheGlimmetsAnimate) {
-    ASSERT_TRUE(run.Start("FirstCatch"));
+    ASSERT_TRUE(run.Start("hedge_intro"));
     for (const char* name : {"player", "firstCatch1"}) {
         Object* object = engine.objectManager.FindByName(name);
         ASSERT_NE(object, nullptr);
