@@ -12,8 +12,8 @@
 #include <sstream>
 #include <vector>
 
-#include "../editor/FileSizeLimit.h"
 #include "FakeRooms.h"
+#include "FileSizeLimit.h"
 #include "FileText.h"
 #include "core/EngineState.h"
 #include "platform/DocumentsFolder.h"

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
+#include "../core/FileSizeLimit.h"
 #include "EditorFixture.h"
-#include "FileSizeLimit.h"
 #include "core/XmlProperties.h"
 #include "editor/EditorMouse.h"
 

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <future>
 
-#include "LoggerFixture.h"
-#include "TestHttpServer.h"
+#include "../logging/LoggerFixture.h"
+#include "../logging/TestHttpServer.h"
 #include "logging/HttpTransfer.h"
 #include "world/RoomManager.h"
 

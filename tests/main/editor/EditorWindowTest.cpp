@@ -3,8 +3,8 @@
 // backup beside it); a save that fails part way leaves the room file whole.
 #include <gtest/gtest.h>
 
+#include "../../core/FileSizeLimit.h"
 #include "../../core/WindowDisplayHold.h"
-#include "../../editor/FileSizeLimit.h"
 #include "WindowedRun.h"
 #include "core/XmlFile.h"
 #include "core/XmlProperties.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "../main/MainTestSupport.h"
+#include "../MainTestSupport.h"
 #include "core/MessageManager.h"
 #include "core/Spacial.h"
 #include "core/TextFile.h"
