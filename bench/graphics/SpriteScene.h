@@ -21,12 +21,20 @@ constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kTextures = 8;
 constexpr int kSize = 16;
 
-// One GL context for every sprite benchmark, set up by the engine's renderer.
+// One GL context for every sprite benchmark, set up by the engine's renderer, on a window with
+// the game's own pixel format (SDL's default adds a depth buffer the game does not have).
 inline Orvane::Graphics* Renderer() {
     static std::unique_ptr<Orvane::Graphics> graphics;
     if (graphics) return graphics.get();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_BUFFER_SIZE, 32);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 0);
     if (!SDL_SetVideoMode(kWidth, kHeight, 32, SDL_OPENGL)) {
         std::fprintf(stderr, "bench: %s\n", SDL_GetError());
         return nullptr;

@@ -6,6 +6,7 @@
 
 #include <SFML/Graphics.hpp>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 // Last: X11's macros would clash with SFML's names.
@@ -206,21 +207,35 @@ using Clock = std::chrono::steady_clock;
 // Frames each side draws in a turn: enough that switching contexts weighs little.
 constexpr int kFramesPerTurn = 8;
 
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// Wall time, and CPU time of this thread and of the whole process (the driver's threads with
+// it): on a busy machine the CPU times say more about the work than the frames per second do.
 struct Tally {
-    double seconds = 0;
+    double seconds = 0, thread = 0, process = 0;
     long frames = 0;
     double Fps() const { return seconds > 0 ? frames / seconds : 0; }
+    double ThreadMs() const { return frames ? 1000 * thread / frames : 0; }
+    double ProcessMs() const { return frames ? 1000 * process / frames : 0; }
 };
 
 template <class Side>
 double Turn(Side& side, Scene& scene, Tally& tally) {
     const Clock::time_point start = Clock::now();
+    const double thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (int i = 0; i < kFramesPerTurn; ++i) {
         scene.Move();
         side.Frame(scene);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     tally.seconds += seconds;
+    tally.thread += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread;
+    tally.process += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process;
     tally.frames += kFramesPerTurn;
     return seconds;
 }
@@ -265,16 +280,22 @@ void SideBySide(benchmark::State& state) {
     c["sfml_sprite_fps"] = spritesTally.Fps();
     c["x_array"] = arraysTally.Fps() > 0 ? engineTally.Fps() / arraysTally.Fps() : 0;
     c["x_sprite"] = spritesTally.Fps() > 0 ? engineTally.Fps() / spritesTally.Fps() : 0;
+    c["engine_cpu_ms"] = engineTally.ProcessMs();
+    c["array_cpu_ms"] = arraysTally.ProcessMs();
+    c["engine_main_ms"] = engineTally.ThreadMs();
+    c["array_main_ms"] = arraysTally.ThreadMs();
     c["engine_calls"] = engine.DrawCalls();
     c["array_calls"] = arrays.DrawCalls();
     c["array_px_differ"] = static_cast<double>(arraysDiffer);
     c["sprite_px_differ"] = static_cast<double>(spritesDiffer);
     std::printf(
         "%zu sprites, %d layers: engine %.1f fps, SFML vertex arrays %.1f (%.2fx), SFML "
-        "sprites %.1f (%.2fx); draw calls %d and %d; pixels differing %zu and %zu\n",
+        "sprites %.1f (%.2fx); draw calls %d and %d; pixels differing %zu and %zu; CPU ms a "
+        "frame, main thread and process: engine %.2f %.2f, vertex arrays %.2f %.2f\n",
         scene.movers.size(), scene.Layers(), engineTally.Fps(), arraysTally.Fps(),
         c["x_array"].value, spritesTally.Fps(), c["x_sprite"].value, engine.DrawCalls(),
-        arrays.DrawCalls(), arraysDiffer, spritesDiffer);
+        arrays.DrawCalls(), arraysDiffer, spritesDiffer, engineTally.ThreadMs(),
+        engineTally.ProcessMs(), arraysTally.ThreadMs(), arraysTally.ProcessMs());
 }
 
 // A fixed number of turns, so that each case runs (and prints its line) once.
