@@ -74,13 +74,20 @@ function(orvane_add_area_tests area)
         PROPERTIES LABELS ${_label} ENVIRONMENT "SDL_AUDIODRIVER=dummy" ${_lock})
 endfunction()
 
+# Benchmarks against other libraries sit in bench/<area>/peers/; bench/<area>/bench.cmake adds
+# them to the target when their library is found.
 function(orvane_add_area_benchmarks area)
     file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/${area}/*.cpp)
+    list(FILTER _srcs EXCLUDE REGEX ".*/bench/${area}/peers/.*")
     if(NOT _srcs OR NOT benchmark_FOUND)
         return()
     endif()
-    add_executable(${area}_bench ${_srcs})
+    set(target ${area}_bench)
+    add_executable(${target} ${_srcs})
     # The benchmarks measure the whole game's code: every area and every component kind.
-    target_link_libraries(${area}_bench PRIVATE orvane benchmark::benchmark benchmark::benchmark_main)
-    orvane_register_components(${area}_bench main)
+    target_link_libraries(${target} PRIVATE orvane benchmark::benchmark benchmark::benchmark_main)
+    orvane_register_components(${target} main)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/bench/${area}/bench.cmake)
+        include(${PROJECT_SOURCE_DIR}/bench/${area}/bench.cmake)
+    endif()
 endfunction()

@@ -3,112 +3,16 @@
 // per sprite, and a hand-made loop with one vertex array per texture and depth layer (the
 // fastest way to draw such a scene by hand when the layers are few). Needs a display: run under
 // xvfb-run. Arguments: sprites, depth layers (0: every sprite at its own depth).
-#include <GL/glew.h>
-#include <SDL/SDL.h>
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <memory>
-#include <random>
-#include <vector>
-
-#include "graphics/Graphics.h"
+#include "SpriteScene.h"
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
-constexpr int kTextures = 8;
-constexpr float kSize = 16;
-
-// One GL context for every benchmark of this file, set up by the engine's renderer.
-Orvane::Graphics* Renderer() {
-    static std::unique_ptr<Orvane::Graphics> graphics;
-    if (graphics) return graphics.get();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (!SDL_SetVideoMode(kWidth, kHeight, 32, SDL_OPENGL)) {
-        std::fprintf(stderr, "bench: %s\n", SDL_GetError());
-        return nullptr;
-    }
-    graphics = std::make_unique<Orvane::Graphics>();
-    graphics->Init();
-    return graphics.get();
-}
-
-// A premultiplied 16 x 16 image: a coloured disc on a clear ground, so blending matters.
-unsigned DiscTexture(Orvane::Graphics& g, int index) {
-    SDL_Surface* s =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 16, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
-    auto* p = static_cast<uint8_t*>(s->pixels);
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            const float dx = x - 7.5f, dy = y - 7.5f;
-            const uint8_t a = dx * dx + dy * dy < 56 ? 255 : 0;
-            uint8_t* q = p + y * s->pitch + x * 4;
-            q[0] = static_cast<uint8_t>((index * 37 % 256) * a / 255);
-            q[1] = static_cast<uint8_t>((255 - index * 29 % 256) * a / 255);
-            q[2] = static_cast<uint8_t>((64 + index * 53 % 192) * a / 255);
-            q[3] = a;
-        }
-    }
-    const unsigned name = g.CreateTexture(s, false);
-    SDL_FreeSurface(s);
-    return name;
-}
-
-struct Mover {
-    float x, y, vx, vy;
-    int texture;  // index into the scene's textures
-    int layer;    // 0 is drawn first (furthest back)
-};
-
-// The same scene for every loop: sprites in drawing order, far to near.
-class Scene {
-public:
-    Scene(Orvane::Graphics& g, int count, int layers) : layers_(layers ? layers : count) {
-        for (int i = 0; i < kTextures; ++i)
-            textures.push_back(DiscTexture(g, i));
-        std::mt19937 random(7);
-        std::uniform_real_distribution<float> x(0, kWidth - kSize), y(0, kHeight - kSize),
-            speed(-2, 2);
-        for (int i = 0; i < count; ++i) {
-            const int layer = layers ? i * layers / count : i;
-            movers.push_back({x(random), y(random), speed(random), speed(random),
-                              static_cast<int>(random() % kTextures), layer});
-        }
-    }
-    ~Scene() {
-        for (unsigned t : textures)
-            glDeleteTextures(1, &t);
-    }
-    int Layers() const { return layers_; }
-
-    void Move() {
-        for (Mover& m : movers) {
-            m.x += m.vx;
-            m.y += m.vy;
-            if (m.x < 0 || m.x > kWidth - kSize) m.vx = -m.vx;
-            if (m.y < 0 || m.y > kHeight - kSize) m.vy = -m.vy;
-        }
-    }
-
-    std::vector<unsigned> textures;
-    std::vector<Mover> movers;
-
-private:
-    int layers_;
-};
-
-void EndFrame() {
-    SDL_GL_SwapBuffers();
-    glFinish();
-}
-
-void Report(benchmark::State& state, int drawCalls) {
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draw_calls"] = drawCalls;
-}
+using bench::kSize;
+using bench::kTextures;
+using bench::Mover;
+using bench::Renderer;
+using bench::ReportFps;
+using bench::Scene;
 
 // The engine: one command per sprite, queued every frame.
 void Engine(benchmark::State& state) {
@@ -117,27 +21,31 @@ void Engine(benchmark::State& state) {
         state.SkipWithError("no OpenGL window (run under xvfb-run)");
         return;
     }
-    Scene scene(*g, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    std::vector<DrawCommand> commands(scene.movers.size());
-    for (size_t i = 0; i < commands.size(); ++i) {
-        DrawCommand& c = commands[i];
-        c.kind = kTexturedQuad;
-        c.width = c.height = kSize;
-        c.texture = scene.textures[scene.movers[i].texture];
-        c.z = static_cast<float>(scene.Layers() - scene.movers[i].layer);
-    }
+    Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    bench::EngineSprites engine(*g, scene);
     for (auto _ : state) {
         scene.Move();
-        for (size_t i = 0; i < commands.size(); ++i) {
-            commands[i].x = scene.movers[i].x;
-            commands[i].y = scene.movers[i].y;
-            g->queue.push_back(&commands[i]);
-        }
-        g->Render();
-        glFinish();
+        engine.Frame(scene);
     }
-    Report(state, g->drawCalls);
+    ReportFps(state, engine.DrawCalls());
 }
+
+// The textures of the hand-made loops, the engine's images uploaded through its renderer.
+class HandMadeTextures {
+public:
+    explicit HandMadeTextures(Orvane::Graphics& g) : g_(g) {
+        for (int i = 0; i < kTextures; ++i)
+            names.push_back(bench::DiscTexture(g, i));
+    }
+    ~HandMadeTextures() {
+        for (unsigned t : names)
+            g_.DeleteTexture(t);
+    }
+    std::vector<unsigned> names;
+
+private:
+    Orvane::Graphics& g_;
+};
 
 // Fixed-function state of the hand-made loops: textured, colour modulated, premultiplied.
 void BeginHandMadeFrame() {
@@ -161,7 +69,8 @@ void EndHandMadeFrame() {
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindTexture(GL_TEXTURE_2D, 0);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    EndFrame();
+    SDL_GL_SwapBuffers();
+    glFinish();
 }
 
 // A sprite library's vertex: position, packed colour, texture coordinate.
@@ -192,7 +101,8 @@ void OneDrawPerSprite(benchmark::State& state) {
         state.SkipWithError("no OpenGL window (run under xvfb-run)");
         return;
     }
-    Scene scene(*g, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    HandMadeTextures textures(*g);
     int calls = 0;
     for (auto _ : state) {
         scene.Move();
@@ -201,7 +111,7 @@ void OneDrawPerSprite(benchmark::State& state) {
         calls = 0;
         LoopVertex quad[4];
         for (const Mover& m : scene.movers) {
-            const unsigned texture = scene.textures[m.texture];
+            const unsigned texture = textures.names[m.texture];
             if (texture != bound) glBindTexture(GL_TEXTURE_2D, bound = texture);
             Corners(m, quad);
             Point(quad);
@@ -210,7 +120,7 @@ void OneDrawPerSprite(benchmark::State& state) {
         }
         EndHandMadeFrame();
     }
-    Report(state, calls);
+    ReportFps(state, calls);
 }
 
 // One vertex array per texture and layer, refilled every frame, drawn layer by layer.
@@ -220,7 +130,8 @@ void VertexArrayPerTextureAndLayer(benchmark::State& state) {
         state.SkipWithError("no OpenGL window (run under xvfb-run)");
         return;
     }
-    Scene scene(*g, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    HandMadeTextures textures(*g);
     std::vector<std::vector<LoopVertex>> arrays(static_cast<size_t>(scene.Layers()) * kTextures);
     int calls = 0;
     for (auto _ : state) {
@@ -236,14 +147,14 @@ void VertexArrayPerTextureAndLayer(benchmark::State& state) {
         calls = 0;
         for (size_t i = 0; i < arrays.size(); ++i) {
             if (arrays[i].empty()) continue;
-            glBindTexture(GL_TEXTURE_2D, scene.textures[i % kTextures]);
+            glBindTexture(GL_TEXTURE_2D, textures.names[i % kTextures]);
             Point(arrays[i].data());
             glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(arrays[i].size()));
             ++calls;
         }
         EndHandMadeFrame();
     }
-    Report(state, calls);
+    ReportFps(state, calls);
 }
 
 // Wall-clock time: GL work runs on the driver's threads as well as this one.

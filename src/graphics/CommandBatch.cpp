@@ -12,15 +12,9 @@ const void* At(size_t offset) {
     return reinterpret_cast<const void*>(offset);
 }
 
-void Attribute(GLint location, GLint size, GLsizei stride, size_t offset) {
-    if (location < 0) return;
-    glVertexAttribPointer(static_cast<GLuint>(location), size, GL_FLOAT, GL_FALSE, stride,
-                          At(offset));
-    glEnableVertexAttribArray(static_cast<GLuint>(location));
-}
-
-void DisableAttribute(GLint location) {
-    if (location >= 0) glDisableVertexAttribArray(static_cast<GLuint>(location));
+void Attribute(GLuint slot, GLint size, GLsizei stride, size_t offset) {
+    glVertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, stride, At(offset));
+    glEnableVertexAttribArray(slot);
 }
 
 }  // namespace
@@ -76,12 +70,10 @@ void CommandBatch::UnbindTextures() {
 }
 
 void CommandBatch::ReleaseBuffers() {
-    for (GLuint* b :
-         {&buffers_[0], &buffers_[1], &buffers_[2], &buffers_[3], &buffers_[4], &quadIndices_}) {
-        if (*b && glIsBuffer(*b)) glDeleteBuffers(1, b);
-        *b = 0;
+    for (GLuint& b : buffers_) {
+        if (b && glIsBuffer(b)) glDeleteBuffers(1, &b);
+        b = 0;
     }
-    quadIndexCapacity_ = 0;
     plain_.capacity = tint_.capacity = flat_.capacity = bump_.capacity = lines_.capacity = 0;
 }
 
@@ -108,22 +100,46 @@ void Queue(const DrawCommand& c, std::vector<V>& stream, uint32_t& first, uint32
     count = static_cast<uint32_t>(stream.size()) - first;
 }
 
-// Copies a command's vertices to the end of the drawing-order stream.
+// Copies a command's segments to the end of the drawing-order stream.
 template <class V>
-V* Copy(V* drawn, uint32_t& count, const std::vector<V>& queued, uint32_t first, uint32_t n) {
-    V* at = drawn + count;
-    std::copy(queued.begin() + first, queued.begin() + first + n, at);
+void Copy(V* drawn, uint32_t& count, const std::vector<V>& queued, uint32_t first, uint32_t n) {
+    std::copy(queued.begin() + first, queued.begin() + first + n, drawn + count);
     count += n;
-    return at;
+}
+
+// Copies a command's quads to the end of the drawing-order stream as triangle lists, corners
+// a b c d as a b c a c d: six vertices in a row make one quad, so the rasterizer can tell the
+// quads that are screen-aligned rectangles and fill them without edge tests. `set` finishes
+// each vertex (the texture unit).
+template <class V, class Set>
+void Triangles(V* drawn, uint32_t& count, const std::vector<V>& queued, uint32_t first, uint32_t n,
+               Set set) {
+    V* at = drawn + count;
+    const V* q = queued.data() + first;
+    for (uint32_t i = 0; i + 3 < n; i += 4, q += 4, at += 6) {
+        at[0] = q[0];
+        at[1] = q[1];
+        at[2] = q[2];
+        at[3] = q[0];
+        at[4] = q[2];
+        at[5] = q[3];
+        for (int k = 0; k < 6; ++k)
+            set(at[k]);
+    }
+    count += n / 4 * 6;
 }
 
 template <class V>
-void CopyWithUnit(V* drawn, uint32_t& count, const std::vector<V>& queued, uint32_t first,
-                  uint32_t n, int unit) {
-    V* at = Copy(drawn, count, queued, first, n);
+void Triangles(V* drawn, uint32_t& count, const std::vector<V>& queued, uint32_t first,
+               uint32_t n) {
+    Triangles(drawn, count, queued, first, n, [](V&) {});
+}
+
+template <class V>
+void TrianglesWithUnit(V* drawn, uint32_t& count, const std::vector<V>& queued, uint32_t first,
+                       uint32_t n, int unit) {
     const float u = static_cast<float>(unit);
-    for (uint32_t i = 0; i < n; ++i)
-        at[i].unit = u;
+    Triangles(drawn, count, queued, first, n, [u](V& v) { v.unit = u; });
 }
 
 }  // namespace
@@ -244,22 +260,23 @@ int CommandBatch::Remember(const Record& r, int unit) {
 void CommandBatch::Place(const Record& r, int unit) {
     switch (StreamOf(r)) {
         case kPlain:
-            CopyWithUnit(plain_.drawn, plain_.count, plain_.queued, r.first, r.count, unit);
+            TrianglesWithUnit(plain_.drawn, plain_.count, plain_.queued, r.first, r.count, unit);
             break;
         case kTint:
-            CopyWithUnit(tint_.drawn, tint_.count, tint_.queued, r.first, r.count, unit);
+            TrianglesWithUnit(tint_.drawn, tint_.count, tint_.queued, r.first, r.count, unit);
             break;
         case kBump:
-            Copy(bump_.drawn, bump_.count, bump_.queued, r.first, r.count);
+            Triangles(bump_.drawn, bump_.count, bump_.queued, r.first, r.count);
             break;
         case kLines:
             Copy(lines_.drawn, lines_.count, lines_.queued, r.first, r.count);
-            break;
+            runs_.back().count += r.count;
+            return;
         default:
-            Copy(flat_.drawn, flat_.count, flat_.queued, r.first, r.count);
+            Triangles(flat_.drawn, flat_.count, flat_.queued, r.first, r.count);
             break;
     }
-    runs_.back().count += r.count;
+    runs_.back().count += r.count / 4 * 6;
 }
 
 bool CommandBatch::SameState(const Record& a, const Record& b) {
@@ -294,17 +311,12 @@ void CommandBatch::Draw(const std::vector<uint32_t>& order) {
     records_.clear();
     UnmapStreams();
     if (runs_.empty()) return;
-    uint32_t quads = 0;
-    for (const Run& run : runs_) {
-        if (!run.lines) quads = std::max(quads, (run.first + run.count) / 4);
-    }
-    QuadPattern(quads);
+    pointed_ = kStreams;
     for (const Run& run : runs_) {
         if (run.count != 0) DrawRun(run);
     }
+    Unpoint();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    // Client-side index arrays elsewhere (the editor's panels) need the element buffer unbound.
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 template <class V>
@@ -313,7 +325,9 @@ void CommandBatch::Map(Streams<V>& s, GLuint buffer) {
     s.mapped = false;
     s.drawn = nullptr;
     if (s.queued.empty()) return;
-    const size_t bytes = s.queued.size() * sizeof(V);
+    // Quads go out as two triangles of three vertices each.
+    const size_t vertices = s.quads ? s.queued.size() / 4 * 6 : s.queued.size();
+    const size_t bytes = vertices * sizeof(V);
     if (GLEW_ARB_map_buffer_range) {
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         // The store only grows, so a frame of the usual size writes into the pages it had
@@ -329,7 +343,7 @@ void CommandBatch::Map(Streams<V>& s, GLuint buffer) {
         s.mapped = s.drawn != nullptr;
         if (s.mapped) return;
     }
-    s.unmapped.resize(s.queued.size());
+    s.unmapped.resize(vertices);
     s.drawn = s.unmapped.data();
 }
 
@@ -366,24 +380,6 @@ void CommandBatch::UnmapStreams() {
     Unmap(flat_, buffers_[kFlat]);
     Unmap(bump_, buffers_[kBump]);
     Unmap(lines_, buffers_[kLines]);
-}
-
-void CommandBatch::QuadPattern(uint32_t quads) {
-    if (quadIndices_ == 0) glGenBuffers(1, &quadIndices_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
-    if (quads <= quadIndexCapacity_) return;
-    // The same pattern serves every frame; it only grows.
-    const uint32_t capacity = std::max(quads, quadIndexCapacity_ * 2);
-    std::vector<uint32_t> pattern(static_cast<size_t>(capacity) * 6);
-    for (uint32_t q = 0; q < capacity; ++q) {
-        const uint32_t v = 4 * q;
-        const uint32_t quad[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
-        std::copy(quad, quad + 6, pattern.begin() + 6 * static_cast<size_t>(q));
-    }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(pattern.size() * sizeof(uint32_t)), pattern.data(),
-                 GL_STATIC_DRAW);
-    quadIndexCapacity_ = capacity;
 }
 
 GLuint CommandBatch::ProgramName(const Run& run) const {
@@ -448,19 +444,23 @@ void CommandBatch::Apply(const Run& run) {
         BindTexture(unit, run.texture[unit], run.wrap[unit]);
 }
 
-void CommandBatch::Point(const Run& run) {
-    const ShaderPrograms& p = *programs_;
-    const bool units = run.textures > 1;
+// Points GL at a stream's buffer and layout. The attribute slots are fixed at link time, so one
+// layout serves every program that draws from the stream; the pointers stay set while the
+// following runs draw from the same stream.
+void CommandBatch::Point(Stream stream) {
+    if (stream == pointed_) return;
+    if (pointed_ != kStreams) Unpoint();
+    pointed_ = stream;
     glEnableClientState(GL_VERTEX_ARRAY);
     glClientActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers_[run.stream]);
-    switch (run.stream) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffers_[stream]);
+    switch (stream) {
         case kPlain: {
             constexpr GLsizei s = sizeof(PlainVertex);
             glVertexPointer(2, GL_FLOAT, s, At(offsetof(PlainVertex, x)));
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
             glTexCoordPointer(2, GL_FLOAT, s, At(offsetof(PlainVertex, u)));
-            if (units) Attribute(p.plainUnitsUnit, 1, s, offsetof(PlainVertex, unit));
+            Attribute(kUnitSlot, 1, s, offsetof(PlainVertex, unit));
             break;
         }
         case kTint: {
@@ -470,8 +470,8 @@ void CommandBatch::Point(const Run& run) {
             glTexCoordPointer(2, GL_FLOAT, s, At(offsetof(TintVertex, u)));
             glEnableClientState(GL_COLOR_ARRAY);
             glColorPointer(4, GL_FLOAT, s, At(offsetof(TintVertex, r)));
-            if (units) Attribute(p.tintUnitsUnit, 1, s, offsetof(TintVertex, unit));
-            Attribute(units ? p.tintUnitsAlpha : p.tintAlpha, 1, s, offsetof(TintVertex, alpha));
+            Attribute(kUnitSlot, 1, s, offsetof(TintVertex, unit));
+            Attribute(kAlphaSlot, 1, s, offsetof(TintVertex, alpha));
             break;
         }
         case kBump: {
@@ -481,10 +481,10 @@ void CommandBatch::Point(const Run& run) {
             glTexCoordPointer(2, GL_FLOAT, s, At(offsetof(BumpVertex, u)));
             glEnableClientState(GL_COLOR_ARRAY);
             glColorPointer(4, GL_FLOAT, s, At(offsetof(BumpVertex, r)));
-            Attribute(p.bumpAlpha, 1, s, offsetof(BumpVertex, alpha));
-            Attribute(p.bumpTangent, 2, s, offsetof(BumpVertex, tangent));
-            Attribute(p.bumpBinormal, 2, s, offsetof(BumpVertex, binormal));
-            Attribute(p.bumpLight, 3, s, offsetof(BumpVertex, light));
+            Attribute(kAlphaSlot, 1, s, offsetof(BumpVertex, alpha));
+            Attribute(kTangentSlot, 2, s, offsetof(BumpVertex, tangent));
+            Attribute(kBinormalSlot, 2, s, offsetof(BumpVertex, binormal));
+            Attribute(kLightSlot, 3, s, offsetof(BumpVertex, light));
             break;
         }
         default: {
@@ -497,25 +497,21 @@ void CommandBatch::Point(const Run& run) {
     }
 }
 
-void CommandBatch::DrawRun(const Run& run) {
-    Apply(run);
-    Point(run);
-    if (run.lines) {
-        glDrawArrays(GL_LINES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
-    } else {
-        // Quads start on multiples of four vertices, so the pattern's indices line up.
-        glDrawRangeElements(GL_TRIANGLES, run.first, run.first + run.count - 1,
-                            static_cast<GLsizei>(run.count / 4 * 6), GL_UNSIGNED_INT,
-                            At(static_cast<size_t>(run.first) / 4 * 6 * sizeof(uint32_t)));
-    }
-    ++drawCalls;
-    const ShaderPrograms& p = *programs_;
-    for (GLint location : {p.tintAlpha, p.tintUnitsAlpha, p.tintUnitsUnit, p.plainUnitsUnit,
-                           p.bumpAlpha, p.bumpTangent, p.bumpBinormal, p.bumpLight})
-        DisableAttribute(location);
+void CommandBatch::Unpoint() {
+    for (GLuint slot : {kAlphaSlot, kUnitSlot, kLightSlot, kTangentSlot, kBinormalSlot})
+        glDisableVertexAttribArray(slot);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
+    pointed_ = kStreams;
+}
+
+void CommandBatch::DrawRun(const Run& run) {
+    Apply(run);
+    Point(run.stream);
+    glDrawArrays(run.lines ? GL_LINES : GL_TRIANGLES, static_cast<GLint>(run.first),
+                 static_cast<GLsizei>(run.count));
+    ++drawCalls;
 }
 
 }  // namespace Orvane

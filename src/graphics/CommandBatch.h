@@ -3,8 +3,8 @@
 // into vertex streams (one lean layout per program); then, in drawing order, their vertices
 // are copied into runs that share program, blend mode and primitive, each run one draw call,
 // the textures of a run bound to several units with the unit chosen per vertex. The streams
-// go into buffers kept from frame to frame, quads drawn through one fixed index pattern. GL
-// state is changed only when a run needs other state.
+// go into buffers kept from frame to frame, quads as triangle lists. GL state is changed only
+// when a run needs other state.
 
 #include <GL/glew.h>
 
@@ -76,11 +76,11 @@ private:
     void Place(const Record& r, int unit);
     void MapStreams();
     void UnmapStreams();
-    void QuadPattern(uint32_t quads);
     GLuint ProgramName(const Run& run) const;
     void Apply(const Run& run);
     void BindTexture(int unit, GLuint texture, bool wrap);
-    void Point(const Run& run);
+    void Point(Stream stream);
+    void Unpoint();
     void DrawRun(const Run& run);
 
     const ShaderPrograms* programs_ = nullptr;
@@ -89,12 +89,14 @@ private:
     // buffer, or into `unmapped` when the driver can't map it.
     template <class V>
     struct Streams {
+        explicit Streams(bool quadStream = true) : quads(quadStream) {}
         std::vector<V> queued;
         std::vector<V> unmapped;
         V* drawn = nullptr;
         uint32_t count = 0;  // written in drawing order
         bool mapped = false;
         size_t capacity = 0;  // bytes of the buffer's store
+        bool quads;           // queued as four corners a quad, drawn as two triangles
     };
     template <class V>
     static void Map(Streams<V>& s, GLuint buffer);
@@ -104,12 +106,11 @@ private:
     Streams<TintVertex> tint_;
     Streams<FlatVertex> flat_;
     Streams<BumpVertex> bump_;
-    Streams<FlatVertex> lines_;
+    Streams<FlatVertex> lines_{false};
     std::vector<Run> runs_;
     GLuint buffers_[kStreams] = {};
-    GLuint quadIndices_ = 0;          // 0 1 2 0 2 3, 4 5 6 4 6 7, ...
-    uint32_t quadIndexCapacity_ = 0;  // quads
-    GLuint lastTexture_ = 0;          // the texture of the last command placed, and its unit
+    Stream pointed_ = kStreams;  // the stream the vertex pointers are set for; kStreams none
+    GLuint lastTexture_ = 0;     // the texture of the last command placed, and its unit
     int lastUnit_ = -1;
     int blendMode_ = 1;  // 1 premultiplied (one, one minus source alpha), 0 additive (one, one)
     GLuint programInUse_ = 0;

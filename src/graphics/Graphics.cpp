@@ -176,12 +176,10 @@ void Graphics::DrawFrame() {
 
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.2f, 0.2f, 0.2f, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The post-pass replaces every pixel of the window, so only its target needs clearing.
     const bool post = postPass && framebufferReady_;
-    if (post) {
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    if (post) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_);
+    glClear(GL_COLOR_BUFFER_BIT);
 
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();

@@ -178,3 +178,25 @@ TEST_F(RandomScene, UniqueDepthsDrawAsBefore) {
     graphics.batching = true;
     EXPECT_TRUE(batched == DrawScene()) << "a later frame draws otherwise than the first";
 }
+
+// A long frame of layered sprites over few textures, as sprite-heavy rooms draw: mostly upright
+// and untinted, overlapping, some turned, tinted, faded, skewed or flat.
+TEST_F(RandomScene, ALongLayeredFrameDrawsAsBefore) {
+    std::vector<unsigned> textures;
+    for (int i = 0; i < 8; ++i)
+        textures.push_back(Solid(static_cast<uint8_t>(i * 30), 200, 60, 200));
+    for (int i = 0; i < 9000; ++i) {
+        DrawCommand c = Sprite(static_cast<float>(i * 7 % 300), static_cast<float>(i * 13 % 160),
+                               12, 12, textures[(i * 5 + i / 3) % 8], static_cast<float>(i % 4));
+        c.rotation = i % 3 ? 0.0f : static_cast<float>(i % 90);
+        c.tint = i % 5 ? 0.0f : 0.5f;
+        c.opacity = i % 7 ? 1.0f : 0.5f;
+        if (i % 11 == 0) {
+            c.topRightX = 3;
+            c.subdivisions = 2;
+        }
+        if (i % 13 == 0) c.kind = kFlatQuad;
+        commands_.push_back(c);
+    }
+    CompareWithGolden("large-layered-frame.rgba", DrawScene());
+}
