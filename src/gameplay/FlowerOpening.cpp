@@ -1,12 +1,16 @@
 #include "gameplay/FlowerOpening.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/ComponentFactory.h"
 #include "engine/Dostep.h"
 #include "engine/MessageManager.h"
 #include "engine/ObjectManager.h"
 #include "engine/Spacial.h"
+#include "engine/XmlProperties.h"
+#include "engine/XmlSource.h"
 #include "gameplay/GameplayCommon.h"
 #include "physics/PropertyWalk.h"
 #include "visuals/ImageAttachList.h"
@@ -49,12 +53,22 @@ void FlowerOpening::Reset() {
 void FlowerOpening::Read(rapidxml::xml_node<>* element) {
     Orvane::ForEachProperty(element, [this](const std::string& key, rapidxml::xml_node<>* p) {
         if (key == "playerOffset") Orvane::ReadPoint(p, playerOffsetX, playerOffsetY);
-        if (key == "rustles") rustles = Orvane::ReadInt(p);
+        if (key == "rustles") ReadRustles(p);
         if (key == "rustleStrength") rustleStrength = Orvane::ReadFloat(p);
         if (key == "rustleLength") rustleLength = Orvane::ReadFloat(p);
         if (key == "rustleAngle") rustleAngle = Orvane::ReadFloat(p);
         if (key == "rustleTime") rustleTime = Orvane::ReadFloat(p);
     });
+}
+
+void FlowerOpening::ReadRustles(rapidxml::xml_node<>* property) {
+    rustles = Orvane::ReadInt(property);
+    if (rustles <= kMostRustles) return;
+    std::fprintf(stderr,
+                 "%sFlowerOpening on object \"%s\": rustles \"%s\" is more than %d; %d used\n",
+                 Orvane::XmlSourcePrefix(property).c_str(), Orvane::NameOf(owner),
+                 Orvane::ReadText(property).c_str(), kMostRustles, kMostRustles);
+    rustles = kMostRustles;
 }
 
 void FlowerOpening::Start() {
@@ -134,7 +148,7 @@ void FlowerOpening::BuildRustle() {
         ReportOnce(kNoPlayer, "no object \"player\" with a Spacial to rustle");
         return;
     }
-    const int n = rustles > 0 ? rustles : 0;
+    const int n = std::clamp(rustles, 0, kMostRustles);
     // One point swings the full strength; none has no length to share.
     const float stepLength = n > 0 ? rustleLength / static_cast<float>(n) : 0;
     const float strengthStep = n > 1 ? rustleStrength / static_cast<float>(n - 1) : 0;
