@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/ComponentFactory.h"
 #include "engine/Dostep.h"
@@ -10,7 +9,6 @@
 #include "engine/ObjectManager.h"
 #include "engine/Spacial.h"
 #include "engine/XmlProperties.h"
-#include "engine/XmlSource.h"
 #include "gameplay/GameplayCommon.h"
 #include "physics/PropertyWalk.h"
 #include "visuals/ImageAttachList.h"
@@ -64,10 +62,10 @@ void FlowerOpening::Read(rapidxml::xml_node<>* element) {
 void FlowerOpening::ReadRustles(rapidxml::xml_node<>* property) {
     rustles = Orvane::ReadInt(property);
     if (rustles <= kMostRustles) return;
-    std::fprintf(stderr,
-                 "%sFlowerOpening on object \"%s\": rustles \"%s\" is more than %d; %d used\n",
-                 Orvane::XmlSourcePrefix(property).c_str(), Orvane::NameOf(owner),
-                 Orvane::ReadText(property).c_str(), kMostRustles, kMostRustles);
+    Orvane::ReportProperty(
+        property, "\"" + Orvane::ReadText(property) + "\" is more than " +
+                      std::to_string(kMostRustles) + " points; FlowerOpening on object \"" +
+                      Orvane::NameOf(owner) + "\" uses " + std::to_string(kMostRustles));
     rustles = kMostRustles;
 }
 

@@ -350,9 +350,11 @@ TEST_F(StartMenuTest, AHowToPlaySectionAtTheEdgesOfIntKeepsItsFarEdge) {
               "<Group key=\"howToPlay\"><Int key=\"imageSize\">1024</Int>" +
                   vector("sectionPosition", c.x, c.y) + vector("sectionSize", c.w, c.h) +
                   "</Group>");
-        EXPECT_FLOAT_EQ(menu->overlay.rightU, static_cast<float>((double{c.x} + c.w) / 1024))
+        EXPECT_FLOAT_EQ(menu->overlay.rightU,
+                        static_cast<float>((static_cast<double>(c.x) + c.w) / 1024))
             << c.x << " + " << c.w;
-        EXPECT_FLOAT_EQ(menu->overlay.bottomV, static_cast<float>((double{c.y} + c.h) / 1024))
+        EXPECT_FLOAT_EQ(menu->overlay.bottomV,
+                        static_cast<float>((static_cast<double>(c.y) + c.h) / 1024))
             << c.y << " + " << c.h;
         objects.DestroyAll();
     }
