@@ -8,10 +8,12 @@
 #include "editor/Editor.h"
 #include "engine/ComponentFactory.h"
 #include "engine/EngineState.h"
+#include "engine/FiniteProperty.h"
 #include "engine/FrameClock.h"
 #include "engine/Input.h"
 #include "engine/MessageManager.h"
 #include "engine/Object.h"
+#include "engine/ObjectLookup.h"
 #include "engine/VectorMath.h"
 #include "engine/XmlProperties.h"
 #include "graphics/Graphics.h"
@@ -86,7 +88,11 @@ void Spacial::Read(rapidxml::xml_node<>* element) {
             both(fx, x);
             both(fy, y);
         } else if (key == "rotation") {
-            both(&SpacialTransform::rotation, Orvane::ReadFloat(property));
+            float rotation = working.rotation;
+            const std::string who =
+                "Spacial on object \"" + std::string(Orvane::NameOf(owner)) + "\"";
+            if (Orvane::ReadFiniteFloat(property, who, rotation))
+                both(&SpacialTransform::rotation, rotation);
         } else if (key == "hasAudience") {
             hasAudience = Orvane::ReadBool(property);
         }
