@@ -8,10 +8,12 @@
 #include "core/ComponentFactory.h"
 #include "core/EditorLink.h"
 #include "core/EngineState.h"
+#include "core/FiniteProperty.h"
 #include "core/FrameClock.h"
 #include "core/Input.h"
 #include "core/MessageManager.h"
 #include "core/Object.h"
+#include "core/ObjectLookup.h"
 #include "core/RenderView.h"
 #include "core/RoomView.h"
 #include "core/VectorMath.h"
@@ -76,7 +78,11 @@ void Spacial::Read(rapidxml::xml_node<>* element) {
             both(fx, x);
             both(fy, y);
         } else if (key == "rotation") {
-            both(&SpacialTransform::rotation, Orvane::ReadFloat(property));
+            float rotation = working.rotation;
+            const std::string who =
+                "Spacial on object \"" + std::string(Orvane::NameOf(owner)) + "\"";
+            if (Orvane::ReadFiniteFloat(property, who, rotation))
+                both(&SpacialTransform::rotation, rotation);
         } else if (key == "hasAudience") {
             hasAudience = Orvane::ReadBool(property);
         }

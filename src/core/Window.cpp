@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,7 +23,9 @@ float DesktopAspect(unsigned desktopWidth, unsigned desktopHeight) {
 
 unsigned FullscreenHeight(unsigned width, unsigned height, float aspect) {
     if (aspect <= 0.0f) return height;
-    const unsigned h = static_cast<unsigned>(static_cast<float>(width) * aspect);
+    const float product = static_cast<float>(width) * aspect;
+    if (product >= 4294967296.0f) return UINT_MAX;  // beyond unsigned: a cast would be undefined
+    const unsigned h = static_cast<unsigned>(product);
     return h ? h : height;
 }
 

@@ -77,6 +77,7 @@ std::string AimFire::ArcImageName(int degrees) {
 int AimFire::SnapAngle(float x, float y) {
     const double raw =
         std::atan2(static_cast<double>(y), static_cast<double>(x)) * 180.0 / Orvane::PI;
+    if (std::isnan(raw)) return 0;
     const int a = static_cast<int>(std::floor(raw + kAngleMargin));
     const int q = a % 45;  // the sign of a
     if (a >= 0) return q > 22 ? a - q + 45 : a - q;
@@ -145,10 +146,11 @@ void AimFire::AllowRange() {
 
 void AimFire::AllowAngle(float degrees) {
     allowedAngles.insert(degrees == -180 ? 180 : degrees);  // the aim says 180 for both
-    if (!imageList) return;
+    // Only whole angles of a half turn either way have arcs; others (ends beyond the range of
+    // int among them) are not converted.
+    if (!imageList || !(std::fabs(degrees) <= 180) || std::trunc(degrees) != degrees) return;
     const std::string name = ArcImageName(static_cast<int>(degrees));
-    if (!name.empty() && static_cast<float>(static_cast<int>(degrees)) == degrees)
-        ShowImage(imageList->Find(name), true);
+    if (!name.empty()) ShowImage(imageList->Find(name), true);
 }
 
 void AimFire::HandleMessage(const Orvane::Message& message) {

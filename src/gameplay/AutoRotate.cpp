@@ -1,6 +1,9 @@
 #include "gameplay/AutoRotate.h"
 
+#include <cmath>
+
 #include "core/Dostep.h"
+#include "core/FiniteProperty.h"
 #include "core/MessageManager.h"
 #include "core/Object.h"
 #include "core/Spacial.h"
@@ -9,6 +12,19 @@
 #include "physics/PropertyWalk.h"
 
 using Orvane::MessageType;
+
+namespace {
+
+// The first of to + 360 k (k whole) that is not below from. Computed at once: adding
+// 360 until then never ends once from is so far out that a float no longer changes by 360.
+float SweepEnd(float from, float to) {
+    if (!(to < from)) return to;
+    double gap = std::fmod(static_cast<double>(to) - from, 360.0);
+    if (gap < 0) gap += 360;
+    return static_cast<float>(from + gap);
+}
+
+}  // namespace
 
 void AutoRotate::Reset() {
     rotateSpeed = 1;
@@ -21,11 +37,12 @@ void AutoRotate::Reset() {
 }
 
 void AutoRotate::Read(rapidxml::xml_node<>* element) {
-    Orvane::ForEachProperty(element, [this](const std::string& key, rapidxml::xml_node<>* p) {
-        if (key == "rotateSpeed") rotateSpeed = Orvane::ReadFloat(p);
+    const std::string who = "AutoRotate on object \"" + std::string(Orvane::NameOf(owner)) + "\"";
+    Orvane::ForEachProperty(element, [&](const std::string& key, rapidxml::xml_node<>* p) {
+        if (key == "rotateSpeed") Orvane::ReadFiniteFloat(p, who, rotateSpeed);
         if (key == "waitUntilAttach") waitUntilAttach = Orvane::ReadBool(p);
-        if (key == "angleFrom") angleFrom = Orvane::ReadFloat(p);
-        if (key == "angleTo") angleTo = Orvane::ReadFloat(p);
+        if (key == "angleFrom") Orvane::ReadFiniteFloat(p, who, angleFrom);
+        if (key == "angleTo") Orvane::ReadFiniteFloat(p, who, angleTo);
     });
 }
 
@@ -38,8 +55,7 @@ void AutoRotate::Start() {
     initialRotation = spacial->working.rotation;
     if (!waitUntilAttach) rotating = true;
     // A range written downward (90 to -90) sweeps through the far side: 90 to 270.
-    while (angleTo < angleFrom)
-        angleTo += 360;
+    angleTo = SweepEnd(angleFrom, angleTo);
     if (!Orvane::gMessageManager) return;
     for (MessageType type :
          {MessageType::GlimmetAttached, MessageType::Released, MessageType::Respawn})

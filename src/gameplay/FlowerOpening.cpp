@@ -1,11 +1,13 @@
 #include "gameplay/FlowerOpening.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Dostep.h"
 #include "core/MessageManager.h"
 #include "core/ObjectManager.h"
 #include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
 #include "physics/PropertyWalk.h"
@@ -49,12 +51,22 @@ void FlowerOpening::Reset() {
 void FlowerOpening::Read(rapidxml::xml_node<>* element) {
     Orvane::ForEachProperty(element, [this](const std::string& key, rapidxml::xml_node<>* p) {
         if (key == "playerOffset") Orvane::ReadPoint(p, playerOffsetX, playerOffsetY);
-        if (key == "rustles") rustles = Orvane::ReadInt(p);
+        if (key == "rustles") ReadRustles(p);
         if (key == "rustleStrength") rustleStrength = Orvane::ReadFloat(p);
         if (key == "rustleLength") rustleLength = Orvane::ReadFloat(p);
         if (key == "rustleAngle") rustleAngle = Orvane::ReadFloat(p);
         if (key == "rustleTime") rustleTime = Orvane::ReadFloat(p);
     });
+}
+
+void FlowerOpening::ReadRustles(rapidxml::xml_node<>* property) {
+    rustles = Orvane::ReadInt(property);
+    if (rustles <= kMostRustles) return;
+    Orvane::ReportProperty(
+        property, "\"" + Orvane::ReadText(property) + "\" is more than " +
+                      std::to_string(kMostRustles) + " points; FlowerOpening on object \"" +
+                      Orvane::NameOf(owner) + "\" uses " + std::to_string(kMostRustles));
+    rustles = kMostRustles;
 }
 
 void FlowerOpening::Start() {
@@ -134,7 +146,7 @@ void FlowerOpening::BuildRustle() {
         ReportOnce(kNoPlayer, "no object \"player\" with a Spacial to rustle");
         return;
     }
-    const int n = rustles > 0 ? rustles : 0;
+    const int n = std::clamp(rustles, 0, kMostRustles);
     // One point swings the full strength; none has no length to share.
     const float stepLength = n > 0 ? rustleLength / static_cast<float>(n) : 0;
     const float strengthStep = n > 1 ? rustleStrength / static_cast<float>(n - 1) : 0;

@@ -21,10 +21,11 @@ public:
     float playerOffsetX = 0, playerOffsetY = 0;  // the player's place relative to the head
     int rustleSequence = 0;
     bool rustleDue = false;
-    int rustles = 5;                          // points of the zigzag
-    float rustleStrength = 10;                // sideways swing of the first point
-    float rustleLength = 20;                  // length of the zigzag along its direction
-    std::vector<Orvane::Point> rustlePoints;  // of the latest rustle
+    int rustles = 5;                           // points of the zigzag
+    static constexpr int kMostRustles = 1000;  // each point is a step of at least one frame
+    float rustleStrength = 10;                 // sideways swing of the first point
+    float rustleLength = 20;                   // length of the zigzag along its direction
+    std::vector<Orvane::Point> rustlePoints;   // of the latest rustle
     float rustleAngle = 45;      // direction of the zigzag relative to the head, degrees
     Orvane::Point carriedPoint;  // where the player is held
     bool rustleEnded = false;
@@ -50,6 +51,8 @@ public:
     ImageAttach* BoneImage() const;
 
 private:
+    // The count, held to kMostRustles with a line naming the file.
+    void ReadRustles(rapidxml::xml_node<>* property);
     // Head position from the skeleton and its bone; false (the head stays) without them.
     bool HeadPlace(float& x, float& y, float& rotation) const;
     void PlaceHead();

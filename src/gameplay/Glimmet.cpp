@@ -1,5 +1,7 @@
 #include "gameplay/Glimmet.h"
 
+#include <cmath>
+
 #include "audio/SfxManager.h"
 #include "core/Dostep.h"
 #include "core/MessageManager.h"
@@ -163,7 +165,10 @@ void Glimmet::StartBurst() {
 
 int Glimmet::LaunchAngle(float directionX, float directionY) {
     const Orvane::Point d{directionX, directionY, 0};
-    if (Orvane::VectorLength(d) == 0) return 270;  // a drop falls straight down
+    // A drop falls straight down; a direction of no finite length has no angle either (a cast
+    // of its NaN to int would be undefined), so it is logged the same way.
+    const float length = Orvane::VectorLength(d);
+    if (!(length > 0) || !std::isfinite(length)) return 270;
     const int a = WholeDegrees(Orvane::AngleBetween({1, 0, 0}, d));
     const int b = WholeDegrees(Orvane::AngleBetween({0, 1, 0}, d));
     return b >= 90 ? a : 360 - a;

@@ -231,11 +231,12 @@ void StartMenu::ReadHowToPlay(rapidxml::xml_node<>* element) {
                      imageSize);
         imageSize = 1;
     }
-    const float size = static_cast<float>(imageSize);
-    overlay.leftU = sx / size;
-    overlay.rightU = (sx + sw) / size;
-    overlay.topV = sy / size;
-    overlay.bottomV = (sy + sh) / size;
+    // The far edges are summed in double: position + size may lie beyond the range of int.
+    const double size = imageSize;
+    overlay.leftU = static_cast<float>(sx / size);
+    overlay.rightU = static_cast<float>((static_cast<double>(sx) + sw) / size);
+    overlay.topV = static_cast<float>(sy / size);
+    overlay.bottomV = static_cast<float>((static_cast<double>(sy) + sh) / size);
 }
 
 void StartMenu::Start() {

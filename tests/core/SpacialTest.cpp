@@ -95,6 +95,19 @@ TEST_F(SpacialTest, ReadSetsBothCopiesWithTheRoomOriginAdded) {
     EXPECT_TRUE(s->hasAudience);
 }
 
+// Turned into a direction, an infinite rotation gives NaN, which a throw would carry on.
+TEST_F(SpacialTest, ARotationTooLargeForAFloatIsRefusedWithTheFileAndObject) {
+    testing::internal::CaptureStderr();
+    Spacial* s = AddSpacial(AddObject("wheel"), R"(<Component>
+        <Property key="rotation">45</Property><Property key="rotation">-1e39</Property>
+    </Component>)");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s->working.rotation, 45);
+    EXPECT_EQ(s->committed.rotation, 45);
+    for (const char* part : {"spacial: ", "\"wheel\"", "rotation", "-1e39"})
+        EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+}
+
 TEST_F(SpacialTest, GlobalPositionIsAbsoluteAfterStart) {
     SetRoom(2000, 0, 1000, 500);
     Orvane::Object* object = AddObject("o");

@@ -2,6 +2,7 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -92,6 +93,15 @@ TEST(VideoSizes, ChangeRequests) {
         ExpectSize(RequestedVideoSize(c.current, c.pw, c.ph, c.fs, c.aspect), e.width, e.height,
                    e.windowedWidth, e.windowedHeight, e.fullscreen, c.what);
     }
+}
+
+// A width near the top of unsigned on a desktop as tall as it is wide (or taller) gives a height
+// an unsigned cannot hold.
+TEST(VideoSizes, AFullscreenHeightBeyondUnsignedIsHeldToIt) {
+    EXPECT_EQ(FullscreenHeight(UINT_MAX, 480, 1.0f), UINT_MAX);
+    EXPECT_EQ(FullscreenHeight(UINT_MAX, 480, DesktopAspect(1080, 1920)), UINT_MAX);
+    EXPECT_EQ(FullscreenHeight(4000000000u, 480, 0.5f), 2000000000u);
+    EXPECT_EQ(FullscreenHeight(1366, 480, DesktopAspect(1366, 768)), 768u);
 }
 
 const auto* const kDisplayHold =

@@ -170,13 +170,15 @@ size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>
     return n;
 }
 
-void SfmlSpritesAlone(benchmark::State& state) {
+// One SFML side alone, frame after frame.
+template <class Side>
+void SfmlAlone(benchmark::State& state) {
     if (!EngineContext()) {
         state.SkipWithError("no OpenGL window (run under xvfb-run)");
         return;
     }
     Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    SfmlSprites side(*SfmlWindow(), scene);
+    Side side(*SfmlWindow(), scene);
     side.Begin();
     for (auto _ : state) {
         scene.Move();
@@ -186,20 +188,11 @@ void SfmlSpritesAlone(benchmark::State& state) {
     bench::ReportFps(state, side.DrawCalls());
 }
 
+void SfmlSpritesAlone(benchmark::State& state) {
+    SfmlAlone<SfmlSprites>(state);
+}
 void SfmlVertexArraysAlone(benchmark::State& state) {
-    if (!EngineContext()) {
-        state.SkipWithError("no OpenGL window (run under xvfb-run)");
-        return;
-    }
-    Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    SfmlVertexArrays side(*SfmlWindow(), scene);
-    side.Begin();
-    for (auto _ : state) {
-        scene.Move();
-        side.Frame(scene);
-    }
-    side.End();
-    bench::ReportFps(state, side.DrawCalls());
+    SfmlAlone<SfmlVertexArrays>(state);
 }
 
 using Clock = std::chrono::steady_clock;

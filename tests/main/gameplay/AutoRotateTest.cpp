@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "RoomFlowSupport.h"
+#include "core/Object.h"
+#include "core/Spacial.h"
+#include "core/XmlFile.h"
 #include "gameplay/AutoRotate.h"
 
 namespace gameplay_test {
@@ -129,6 +135,74 @@ TEST_F(AutoRotateTest, WithoutWaitingAttachAndReleaseAreIgnored) {
     const float before = Angle("swing");
     Steps(1);
     EXPECT_NE(Angle("swing"), before) << "still turning";
+}
+
+// An AutoRotate on a bare object (no engine), read from a file named "Rotor.xml" and started.
+struct LoneRotor {
+    Orvane::XmlFile file;
+    Orvane::Object object;
+    AutoRotate* rotate = nullptr;
+
+    explicit LoneRotor(const std::string& properties) {
+        object.name = "rotor";
+        object.AddComponent(new Spacial);
+        rotate = static_cast<AutoRotate*>(object.AddComponent(new AutoRotate));
+        EXPECT_TRUE(file.Parse("<Component type=\"AutoRotate\">" + properties + "</Component>",
+                               "Rotor.xml"));
+        rotate->Read(file.root());
+        rotate->Start();
+    }
+};
+
+std::string Property(const std::string& key, const std::string& text) {
+    return "<Property key=\"" + key + "\">" + text + "</Property>";
+}
+
+// Whole turns are added to the end of a range written downward in one go: adding 360 at a time
+// never reaches an angleFrom beyond the range where a float still changes by 360.
+TEST(AutoRotateRange, AFarAngleFromGetsItsEndInOneStep) {
+    const struct {
+        const char* from;
+        const char* to;
+        float expectedTo;
+    } cases[] = {
+        {"90", "-90", 270},   {"360", "0", 360},        {"45", "45", 45},   {"-45", "45", 45},
+        {"1e10", "0", 1e10f}, {"3e38", "-3e38", 3e38f}, {"725", "0", 1080},
+    };
+    for (const auto& c : cases) {
+        LoneRotor rotor(Property("angleFrom", c.from) + Property("angleTo", c.to));
+        const float from = rotor.rotate->angleFrom, to = rotor.rotate->angleTo;
+        EXPECT_FLOAT_EQ(to, c.expectedTo) << c.from << " to " << c.to;
+        EXPECT_GE(to, from) << c.from << " to " << c.to;
+        EXPECT_LT(static_cast<double>(to) - from, 360.0) << c.from << " to " << c.to;
+    }
+}
+
+TEST(AutoRotateRange, AnAngleOrSpeedTooLargeForAFloatIsRefusedWithTheFileAndProperty) {
+    const struct {
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {"angleFrom", "1e309"},
+        {"angleTo", "-1e39"},
+        {"rotateSpeed", "1e40"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        LoneRotor rotor(Property("angleFrom", "10") + Property("angleTo", "20") +
+                        Property("rotateSpeed", "3") + Property(c.key, c.text));
+        const std::string said = testing::internal::GetCapturedStderr();
+        const AutoRotate& r = *rotor.rotate;
+        EXPECT_TRUE(std::isfinite(r.angleFrom) && std::isfinite(r.angleTo) &&
+                    std::isfinite(r.rotateSpeed))
+            << c.key;
+        EXPECT_EQ(said.find("\n"), said.size() - 1) << "one line: " << said;
+        for (const std::string& part : {std::string("Rotor.xml"), std::string("\"rotor\""),
+                                        std::string(c.key), std::string(c.text)})
+            EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+    }
+    LoneRotor kept(Property("angleFrom", "10") + Property("angleFrom", "1e309"));
+    EXPECT_FLOAT_EQ(kept.rotate->angleFrom, 10) << "the value read before stays";
 }
 
 }  // namespace

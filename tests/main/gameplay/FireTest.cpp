@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "LabFixture.h"
@@ -46,6 +47,8 @@ TEST(SnapAngle, ToMultiplesOf45) {
         EXPECT_EQ(s, c.aimed) << c.degrees;
     }
     EXPECT_EQ(AimFire::SnapAngle(-0.927f, -0.375f), -180) << "-158 snaps to -180 itself";
+    const float nan = std::nanf("");
+    EXPECT_EQ(AimFire::SnapAngle(nan, nan), 0) << "a direction without an angle";
 }
 
 TEST_F(FireTest, AllowedAnglesFromRangesAndFlags) {
@@ -101,6 +104,38 @@ TEST_F(FireTest, ARangeNotIn45DegreeStepsIsBounded) {
     EXPECT_NE(err.find("angleTo 0 is not reached from angleFrom 10"), std::string::npos) << err;
     EXPECT_LE(aim->allowedAngles.size(), 9u);
     EXPECT_EQ(aim->allowedAngles.count(0), 1u);
+}
+
+// Ends at the edges of int: the walk meets angles a float holds but an int does not.
+TEST_F(FireTest, ARangeAtTheEdgesOfIntShowsNoArcAndStaysBounded) {
+    EnterLab();
+    const struct {
+        int from, to;
+        int arcsShown;
+    } cases[] = {{INT_MAX, INT_MIN, 0}, {INT_MIN, INT_MAX, 0}, {INT_MAX, 0, 1}, {0, INT_MIN, 8}};
+    for (const auto& c : cases) {
+        Orvane::Object o;
+        o.name = "edges";
+        auto* list = new ImageAttachList;
+        o.AddComponent(list);
+        for (const char* name :
+             {"arc0", "arc45", "arc90", "arc135", "arc180", "arc-135", "arc-90", "arc-45"})
+            list->Add(name)->shown = false;
+        auto* aim = new AimFire;
+        o.AddComponent(aim);
+        aim->limitAngles = true;
+        aim->angleFrom = c.from;
+        aim->angleTo = c.to;
+        testing::internal::CaptureStderr();
+        aim->Start();
+        testing::internal::GetCapturedStderr();
+        EXPECT_LE(aim->allowedAngles.size(), 10u) << c.from << " to " << c.to;
+        EXPECT_EQ(aim->allowedAngles.count(static_cast<float>(c.to)), 1u) << c.to;
+        int shown = 0;
+        for (const auto& entry : list->images)
+            shown += entry.second->shown;
+        EXPECT_EQ(shown, c.arcsShown) << c.from << " to " << c.to;
+    }
 }
 
 TEST_F(FireTest, AimFireThrowsAlongTheSnappedAimOnReturn) {

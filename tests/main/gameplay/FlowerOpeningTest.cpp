@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "CompanionFixture.h"
 #include "core/VectorMath.h"
+#include "core/XmlFile.h"
 #include "gameplay/FlowerOpening.h"
 #include "visuals/ImageAttachList.h"
 #include "visuals/MultipartAnimation.h"
@@ -156,6 +158,26 @@ TEST_F(FlowerOpeningTest, OneOrNoRustlePointsNeverDivideByZero) {
     Steps(3);
     EXPECT_TRUE(Flower().opened) << "with no points only the flags are set";
     EXPECT_FALSE(std::isnan(X("player")));
+}
+
+// Each point is a step of the sequence: a count out of all proportion would take the memory
+// and the time of billions of steps.
+TEST_F(FlowerOpeningTest, AHugeRustleCountIsHeldToTheMostPoints) {
+    Orvane::XmlFile file;
+    ASSERT_TRUE(
+        file.Parse("<Component type=\"FlowerOpening\"><Property key=\"rustles\">"
+                   "2147483647</Property></Component>",
+                   "Flower.xml"));
+    testing::internal::CaptureStderr();
+    Flower().Read(file.root());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Flower().rustles, FlowerOpening::kMostRustles);
+    for (const char* part : {"Flower.xml", "\"flowerTop\"", "rustles", "2147483647"})
+        EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+
+    Flower().rustles = INT_MAX;  // set by code, not read
+    Open();
+    EXPECT_EQ(Flower().rustlePoints.size(), static_cast<size_t>(FlowerOpening::kMostRustles));
 }
 
 TEST_F(FlowerOpeningTest, DeactivateLetsGoOfThePlayer) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "LabFixture.h"
 #include "gameplay/AimFire.h"
 #include "gameplay/Attracted.h"
@@ -90,7 +92,10 @@ TEST_F(GlimmetTest, LaunchAnglesCountCounterclockwiseWithYUp) {
                  {0, 1, 270},
                  {0.7071f, -0.7071f, 45},
                  {-0.7071f, 0.7071f, 225},
-                 {0, 0, 270}};
+                 {0, 0, 270},
+                 {std::nanf(""), 0, 270},
+                 {INFINITY, -INFINITY, 270}};
+    // A direction without a length, or of no finite length, has no angle: logged as a drop.
     for (const Case& c : cases)
         EXPECT_EQ(Glimmet::LaunchAngle(c.x, c.y), c.angle) << c.x << "," << c.y;
     EnterLab();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -329,6 +330,34 @@ TEST_F(StartMenuTest, HowToPlayFadesTheCardInOverTheView) {
     EXPECT_FALSE(menu->overlayOpen);
     Frames(25);
     EXPECT_FLOAT_EQ(menu->overlay.opacity, 0);
+}
+
+// The section's far edge is position + size; near the ends of int that sum is not an int.
+TEST_F(StartMenuTest, AHowToPlaySectionAtTheEdgesOfIntKeepsItsFarEdge) {
+    const struct {
+        int x, y, w, h;
+    } cases[] = {
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {INT_MAX, INT_MIN, 1, -1},
+    };
+    auto vector = [](const char* key, int x, int y) {
+        return std::string("<Vector key=\"") + key + "\"><Int key=\"x\">" + std::to_string(x) +
+               "</Int><Int key=\"y\">" + std::to_string(y) + "</Int></Vector>";
+    };
+    for (const auto& c : cases) {
+        Build(Options("fresh", kFresh),
+              "<Group key=\"howToPlay\"><Int key=\"imageSize\">1024</Int>" +
+                  vector("sectionPosition", c.x, c.y) + vector("sectionSize", c.w, c.h) +
+                  "</Group>");
+        EXPECT_FLOAT_EQ(menu->overlay.rightU,
+                        static_cast<float>((static_cast<double>(c.x) + c.w) / 1024))
+            << c.x << " + " << c.w;
+        EXPECT_FLOAT_EQ(menu->overlay.bottomV,
+                        static_cast<float>((static_cast<double>(c.y) + c.h) / 1024))
+            << c.y << " + " << c.h;
+        objects.DestroyAll();
+    }
 }
 
 TEST_F(StartMenuTest, FewerListsEmptyListsAndAMissingSenderAreHandled) {
