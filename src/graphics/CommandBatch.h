@@ -3,8 +3,9 @@
 // into vertex streams (one lean layout per program); then, in drawing order, their vertices
 // are copied into runs that share program, blend mode and primitive, each run one draw call,
 // the textures of a run bound to several units with the unit chosen per vertex. The streams
-// go into buffers kept from frame to frame, quads as triangle lists. GL state is changed only
-// when a run needs other state.
+// go into buffers kept from frame to frame, the quads of one-texture runs as GL quads, the
+// others as triangle lists. GL state is changed only when a run needs other state. A frame of
+// screen rectangles only may go to the driver in parts (see ScreenRects.h).
 
 #include <GL/glew.h>
 
