@@ -1,5 +1,7 @@
 #include "graphics/CommandBatch.h"
 
+#include "graphics/ScreenRects.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -39,6 +41,7 @@ void CommandBatch::BeginFrame(const ShaderPrograms& programs, GLuint programInUs
         bound_[unit] = 0;
     }
     drawCalls = 0;
+    handOvers = 0;
 }
 
 void CommandBatch::ForgetTextures() {
@@ -133,6 +136,15 @@ template <class V>
 void Triangles(V* drawn, uint32_t& count, const std::vector<V>& queued, uint32_t first,
                uint32_t n) {
     Triangles(drawn, count, queued, first, n, [](V&) {});
+}
+
+// Copies a command's quads as they are, for runs drawn as GL quads: llvmpipe splits each into
+// the same two triangles a b c and a c d, from four vertices in place of six, unless the
+// program passes a value unchanged across a triangle (then it splits them otherwise).
+template <class V>
+void Quads(V* drawn, uint32_t& count, const std::vector<V>& queued, uint32_t first, uint32_t n) {
+    std::copy(queued.begin() + first, queued.begin() + first + n, drawn + count);
+    count += n;
 }
 
 template <class V>
@@ -257,7 +269,34 @@ int CommandBatch::Remember(const Record& r, int unit) {
     return unit;
 }
 
+template <class V>
+void CommandBatch::CheckRects(const std::vector<V>& queued, const Record& r) {
+    const V* q = queued.data() + r.first;
+    for (uint32_t i = 0; rects_ && i + 3 < r.count; i += 4, q += 4)
+        rects_ = IsScreenRect(q);
+}
+
 void CommandBatch::Place(const Record& r, int unit) {
+    if (rects_) {
+        switch (StreamOf(r)) {
+            case kPlain:
+                CheckRects(plain_.queued, r);
+                break;
+            case kTint:
+                CheckRects(tint_.queued, r);
+                break;
+            case kFlat:
+                CheckRects(flat_.queued, r);
+                break;
+            default:
+                rects_ = false;
+                break;
+        }
+    }
+    if (runs_.back().quads) {
+        PlaceQuads(r);
+        return;
+    }
     switch (StreamOf(r)) {
         case kPlain:
             TrianglesWithUnit(plain_.drawn, plain_.count, plain_.queued, r.first, r.count, unit);
@@ -279,6 +318,25 @@ void CommandBatch::Place(const Record& r, int unit) {
     runs_.back().count += r.count / 4 * 6;
 }
 
+// The quads of a run of one texture, which samples unit 0 whatever the vertices name.
+void CommandBatch::PlaceQuads(const Record& r) {
+    switch (StreamOf(r)) {
+        case kPlain:
+            Quads(plain_.drawn, plain_.count, plain_.queued, r.first, r.count);
+            break;
+        case kTint:
+            Quads(tint_.drawn, tint_.count, tint_.queued, r.first, r.count);
+            break;
+        case kBump:
+            Quads(bump_.drawn, bump_.count, bump_.queued, r.first, r.count);
+            break;
+        default:
+            Quads(flat_.drawn, flat_.count, flat_.queued, r.first, r.count);
+            break;
+    }
+    runs_.back().count += r.count;
+}
+
 bool CommandBatch::SameState(const Record& a, const Record& b) {
     return a.program == b.program && a.lines == b.lines && a.additive == b.additive &&
            a.wrap == b.wrap && a.texture == b.texture && a.bump == b.bump;
@@ -288,6 +346,7 @@ void CommandBatch::Draw(const std::vector<uint32_t>& order) {
     if (!programs_) return;
     runs_.clear();
     lastUnit_ = -1;
+    rects_ = handOver;
     MapStreams();
     const size_t n = order.size();
     for (size_t i = 0; i < n;) {
@@ -302,6 +361,7 @@ void CommandBatch::Draw(const std::vector<uint32_t>& order) {
         if (alone) {
             StartRun(first);
             runs_.back().sealed = true;
+            runs_.back().quads = !first.lines;
         }
         for (; i < end; ++i) {
             const Record& r = records_[order[i]];
@@ -312,11 +372,36 @@ void CommandBatch::Draw(const std::vector<uint32_t>& order) {
     UnmapStreams();
     if (runs_.empty()) return;
     pointed_ = kStreams;
-    for (const Run& run : runs_) {
-        if (run.count != 0) DrawRun(run);
+    // llvmpipe rasterizes only what has been flushed: parts handed over early are shaded by
+    // its threads while the rest is still being set up.
+    const bool parts = InParts();
+    uint32_t unflushed = 0;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        const Run& run = runs_[i];
+        if (run.count == 0) continue;
+        DrawRun(run);
+        unflushed += run.count;
+        if (parts && unflushed >= kHandOverVertices && i + 1 < runs_.size()) {
+            glFlush();
+            ++handOvers;
+            unflushed = 0;
+        }
     }
     Unpoint();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+bool CommandBatch::InParts() const {
+    if (!rects_) return false;
+    // The unit programs pass the unit unchanged across a triangle, which the rectangle path
+    // does not take.
+    for (const Run& run : runs_) {
+        if (run.textures > 1) return false;
+    }
+    GLfloat modelview[16], projection[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    return KeepsAxes(modelview, projection);
 }
 
 template <class V>
@@ -509,8 +594,10 @@ void CommandBatch::Unpoint() {
 void CommandBatch::DrawRun(const Run& run) {
     Apply(run);
     Point(run.stream);
-    glDrawArrays(run.lines ? GL_LINES : GL_TRIANGLES, static_cast<GLint>(run.first),
-                 static_cast<GLsizei>(run.count));
+    glDrawArrays(run.lines   ? GL_LINES
+                 : run.quads ? GL_QUADS
+                             : GL_TRIANGLES,
+                 static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
     ++drawCalls;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "core/EditorLink.h"
@@ -113,6 +114,8 @@ void Graphics::Init() {
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapBuffers();
 
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    tiledSoftware_ = renderer && std::strstr(renderer, "llvmpipe");
     programs_.unitBranches = unitBranches;
     if (!programs_.Build()) {
         std::fprintf(stderr,
@@ -180,6 +183,10 @@ void Graphics::DrawFrame() {
     const bool post = postPass && framebufferReady_;
     if (post) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_);
     glClear(GL_COLOR_BUFFER_BIT);
+    // Parts go ahead only where the commands are all the frame's target gets until the swap.
+    const bool editor = gEngine && gEngine->editorOpen && gEditor;
+    batch_.handOver = handOverInParts && tiledSoftware_ &&
+                      (post || (letterbox.bar == 0 && fadeLevel <= 0 && !editor));
 
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
@@ -241,6 +248,7 @@ void Graphics::DrawQueue() {
     batch_.Draw(order_.Sorted());
     batch_.UnbindTextures();
     drawCalls = batch_.drawCalls;
+    handOvers = batch_.handOvers;
     EmptyQueue();
 }
 
