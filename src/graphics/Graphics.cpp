@@ -184,9 +184,10 @@ void Graphics::DrawFrame() {
     if (post) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_);
     glClear(GL_COLOR_BUFFER_BIT);
     // Parts go ahead only where the commands are all the frame's target gets until the swap.
-    const bool editor = gEngine && gEngine->editorOpen && gEditor;
+    // The editor's panels, drawn last while it is open.
+    EditorLink* const panels = gEngine && gEngine->editorOpen ? EditorHook::Get() : nullptr;
     batch_.handOver = handOverInParts && tiledSoftware_ &&
-                      (post || (letterbox.bar == 0 && fadeLevel <= 0 && !editor));
+                      (post || (letterbox.bar == 0 && fadeLevel <= 0 && !panels));
 
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
@@ -210,9 +211,7 @@ void Graphics::DrawFrame() {
     batch_.ForgetProgram(0);
     batch_.ForgetTextures();
     DrawBarsAndFade();
-    if (gEngine && gEngine->editorOpen) {
-        if (EditorLink* editor = EditorHook::Get()) editor->Draw();
-    }
+    if (panels) panels->Draw();
 }
 
 const Spacial* Graphics::CameraSpacial() const {
