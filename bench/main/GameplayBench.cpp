@@ -11,10 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "../../tests/main/MainTestSupport.h"
+#include "ScratchRoomBench.h"
 #include "gameplay/Attracted.h"
-#include "main/Engine.h"
-#include "main/Headless.h"
 
 namespace {
 
@@ -102,47 +100,24 @@ void WriteRoom(const std::string& folder) {
     std::ofstream(folder + "/Rooms/Grid.xml") << room.str();
 }
 
-class GridRoom {
+class GridRoom : public bench::ScratchRoom {
 public:
-    GridRoom()
-        : folder_(fs::temp_directory_path() /
-                  ("glimmets_bench_" + std::to_string(std::rand()) + "/")),
-          settings_(Orvane::testing::DefaultSettings(
-              "\t<setting key=\"xml\">" + folder_.string() +
-              "</setting>\n\t<setting key=\"loadXML\">World.xml</setting>\n")) {
-        WriteRoom(folder_.string());
-        engine_ = std::make_unique<Orvane::Engine>(settings_.defaultsPath);
-        run_ = std::make_unique<Orvane::HeadlessRun>(*engine_);
-        run_->Start();
+    GridRoom() : ScratchRoom("glimmets_bench_", WriteRoom) {
         Orvane::KeyScript steer;
         steer.Add(0, 'd', Orvane::KeyScript::KeyAction::Down);
-        run_->RunSteps(1, steer);  // steering right for the whole run
+        Run().RunSteps(1, steer);  // steering right for the whole run
     }
-    ~GridRoom() {
-        run_.reset();
-        engine_.reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    void Step() { run_->RunSteps(1); }
-    size_t Objects() const { return engine_->objectManager.live.size(); }
     // Steps out of n in which some Glimmet holds the player.
     int HeldSteps(int n) {
         int held = 0;
         for (int i = 0; i < n; ++i) {
             Step();
-            Orvane::Object* player = engine_->objectManager.FindByName("player");
+            Orvane::Object* player = Engine().objectManager.FindByName("player");
             const auto* a = player ? player->GetComponentAs<Attracted>("Attracted") : nullptr;
             if (a && a->holder) ++held;
         }
         return held;
     }
-
-private:
-    fs::path folder_;
-    Orvane::testing::ScratchSettings settings_;
-    std::unique_ptr<Orvane::Engine> engine_;
-    std::unique_ptr<Orvane::HeadlessRun> run_;
 };
 
 void BM_GlimmetRoomStep(benchmark::State& state) {

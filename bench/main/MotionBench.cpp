@@ -10,12 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "../../tests/main/MainTestSupport.h"
+#include "ScratchRoomBench.h"
 #include "core/MessageManager.h"
 #include "gameplay/Flocking.h"
 #include "gameplay/Pathing.h"
-#include "main/Engine.h"
-#include "main/Headless.h"
 #include "physics/Force.h"
 
 namespace {
@@ -78,38 +76,21 @@ void WriteRoom(const std::string& folder) {
     std::ofstream(folder + "/Rooms/Busy.xml") << room.str();
 }
 
-class BusyRoom {
+class BusyRoom : public bench::ScratchRoom {
 public:
-    BusyRoom()
-        : folder_(fs::temp_directory_path() /
-                  ("glimmets_motion_bench_" + std::to_string(std::rand()) + "/")),
-          settings_(Orvane::testing::DefaultSettings(
-              "\t<setting key=\"xml\">" + folder_.string() +
-              "</setting>\n\t<setting key=\"loadXML\">World.xml</setting>\n")) {
-        WriteRoom(folder_.string());
-        engine_ = std::make_unique<Orvane::Engine>(settings_.defaultsPath);
-        run_ = std::make_unique<Orvane::HeadlessRun>(*engine_);
-        run_->Start();
+    BusyRoom() : ScratchRoom("glimmets_motion_bench_", WriteRoom) {
         for (int i = 0; i < kFollowers; ++i) {
-            Orvane::Object* path = engine_->objectManager.FindByName("path" + std::to_string(i));
-            engine_->messageManager.PostFromObject(nullptr, Orvane::MessageType::Activate, "",
+            Orvane::Object* path = Engine().objectManager.FindByName("path" + std::to_string(i));
+            Engine().messageManager.PostFromObject(nullptr, Orvane::MessageType::Activate, "",
                                                    path);
         }
-        run_->RunSteps(1);
+        Run().RunSteps(1);
     }
-    ~BusyRoom() {
-        run_.reset();
-        engine_.reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    void Step() { run_->RunSteps(1); }
-    size_t Objects() const { return engine_->objectManager.live.size(); }
     // Paths still running and members steering, as a check that the room does its work.
     int Running() {
         int n = 0;
         for (int i = 0; i < kFollowers; ++i) {
-            auto* o = engine_->objectManager.FindByName("path" + std::to_string(i));
+            auto* o = Engine().objectManager.FindByName("path" + std::to_string(i));
             auto* p = o ? o->GetComponentAs<Pathing>("Pathing") : nullptr;
             if (p && !p->waiting && !p->finished) ++n;
         }
@@ -118,18 +99,12 @@ public:
     int Steering() {
         int n = 0;
         for (int i = 0; i < kMembers; ++i) {
-            auto* o = engine_->objectManager.FindByName("bee" + std::to_string(i));
+            auto* o = Engine().objectManager.FindByName("bee" + std::to_string(i));
             auto* f = o ? o->GetComponentAs<Flocking>("Flocking") : nullptr;
             if (f && f->steeringForce && f->steeringForce->enabled) ++n;
         }
         return n;
     }
-
-private:
-    fs::path folder_;
-    Orvane::testing::ScratchSettings settings_;
-    std::unique_ptr<Orvane::Engine> engine_;
-    std::unique_ptr<Orvane::HeadlessRun> run_;
 };
 
 void BM_FlockAndPathsStep(benchmark::State& state) {
