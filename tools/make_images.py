@@ -245,8 +245,10 @@ def main():
         "PlayerSheet.png": sheet([player_frame(i) for i in range(16)], 4, 4),
         "Background1.png": sky((40, 60, 130), (230, 160, 120),
                                [(180, 12, 2, 0.1, (60, 90, 70)), (215, 8, 3, 0.6, (35, 60, 45))]),
-        "Background2.png": sky((20, 20, 50), (90, 60, 120),
-                               [(170, 18, 1, 0.3, (40, 40, 70)), (210, 10, 4, 0.2, (25, 25, 45))]),
+        # Night: moonlit hills lighter than the ground in front and darker than the glow
+        # low in the sky, so both edges show.
+        "Background2.png": sky((18, 22, 58), (112, 76, 146),
+                               [(170, 18, 1, 0.3, (54, 60, 104)), (210, 10, 4, 0.2, (18, 20, 42))]),
     }
     for name, image in images.items():
         with open(os.path.join(GRAPHICS, name), "wb") as f:

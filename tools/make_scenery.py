@@ -58,8 +58,11 @@ AREAS = {
     "Forest": lambda c: tone(saturate([c[0] * 0.72, c[1] * 0.9, c[2] * 0.8], 1.05),
                              (0.02, 0.12, 0.1), (0.75, 0.95, 0.8), 0.28),
     "Street": lambda c: tone(saturate(c, 1.05), (0.3, 0.1, 0.38), (1.0, 0.62, 0.35), 0.4),
-    "Hedge": lambda c: tone([x * 0.62 for x in saturate(c, 0.55)],
-                            (0.02, 0.04, 0.16), (0.62, 0.72, 1.0), 0.35),
+    # Night: bluer, greyer and a little darker, with the shadows lifted toward a deep blue,
+    # so what the player follows keeps most of its lightness (tools/check_contrast.py).
+    "Hedge": lambda c: tone([x * 0.92 for x in saturate([c[0] * 0.9, c[1] * 0.95, c[2] * 1.05],
+                                                         0.75)],
+                            (0.04, 0.06, 0.2), (0.85, 0.9, 1.0), 0.25),
 }
 
 

@@ -164,13 +164,19 @@ TEST_F(ShippedRun, TheFirstRoomTugsThePlayerIntoItsFirstCatchAndZoomsOut) {
     EXPECT_EQ(Y("player"), hanging) << "the player hangs still before the tug";
     ASSERT_NE(Track("main"), nullptr);
     EXPECT_EQ(Track("main")->targetVolume, 1) << "the music comes in";
+    // A room jump fades the frame in from black over 2 s (120 steps): the hang goes on a
+    // second past that, so the tug and the catch are seen in full.
+    for (int step = 50; step < 170; ++step) {
+        Steps(1);
+        ASSERT_EQ(Y("player"), hanging) << "the player still hangs at step " << step;
+    }
     int caught = 0;
-    for (int step = 50; step < 200 && caught == 0; ++step) {
+    for (int step = 170; step < 320 && caught == 0; ++step) {
         Steps(1);
         if (Holder() == "firstCatch1") caught = step;
     }
-    EXPECT_GT(caught, 90) << "after the wait and the tug";
-    EXPECT_LT(caught, 140);
+    EXPECT_GT(caught, 180) << "after the wait and the tug";
+    EXPECT_LT(caught, 260);
     Steps(200);
     EXPECT_FALSE(camera->zoomOverride) << "the room's own zoom again";
     EXPECT_EQ(camera->zoomValue, engine->roomManager.CurrentRoomProperties().cameraScale);

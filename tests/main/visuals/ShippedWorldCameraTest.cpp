@@ -52,7 +52,7 @@ TEST_F(ShippedWorldCamera, TheCameraFollowsThePlayerAndGlidesIntoTheSecondRoom) 
     ASSERT_TRUE(run.Start("hedge_intro"));  // the world itself opens on the title room before it
     ASSERT_GE(engine.roomManager.rooms.size(), 4u);
     EXPECT_EQ(engine.roomManager.rooms[2].properties.originX, 1920);
-    run.RunSteps(300);  // the room's opening scene (close up, a tug, the view back out) is over
+    run.RunSteps(420);  // the room's opening scene (close up, a tug, the view back out) is over
 
     Camera* camera = FindCamera();
     ASSERT_NE(camera, nullptr);
