@@ -1,5 +1,6 @@
 #include "core/EngineState.h"
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -88,18 +89,27 @@ bool ApplySetting(EngineState& s, const rapidxml::xml_node<>* node, const std::s
     return true;
 }
 
-// The text a saved key gets; false for keys that are not saved.
-bool SavedText(const EngineState& s, const std::string& key, std::string& text) {
+unsigned ParseUnsigned(const std::string& text) {
+    const long long value = ParseInteger(text.c_str());
+    if (value < 0) return 0;
+    return value > static_cast<long long>(UINT_MAX) ? UINT_MAX : static_cast<unsigned>(value);
+}
+
+// The text a saved key gets; false for keys that are not saved. written is the element's
+// text: a saved key whose written text reads as the value in force keeps it ("yes" for a
+// fullscreen still off stays "yes").
+bool SavedText(const EngineState& s, const std::string& key, const std::string& written,
+               std::string& text) {
     if (key == "width")
-        text = std::to_string(s.width);
+        text = ParseUnsigned(written) == s.width ? written : std::to_string(s.width);
     else if (key == "height")
-        text = std::to_string(s.height);
+        text = ParseUnsigned(written) == s.height ? written : std::to_string(s.height);
     else if (key == "fullscreen")
-        text = s.fullscreen ? "true" : "false";
+        text = (written == "true") == s.fullscreen ? written : s.fullscreen ? "true" : "false";
     else if (key == "continueFrom")
         text = s.continueFrom;
     else if (key == "unlocked")
-        text = std::to_string(s.unlocked);
+        text = ParseInt(written.c_str()) == s.unlocked ? written : std::to_string(s.unlocked);
     else
         return false;
     return true;
@@ -114,7 +124,7 @@ bool ReadDefaultSettings(const std::string& path, XmlFile& file, std::string& te
                      reason.c_str());
         return false;
     }
-    if (!file.Parse(text, path, XmlFile::Mode::KeepComments)) {
+    if (!file.Parse(text, path, XmlFile::Mode::KeepMarkup)) {
         std::fprintf(stderr, "%s\n", file.error().c_str());
         return false;
     }
@@ -169,6 +179,7 @@ void EngineState::ReadSettings() {
     std::string defaultText;
     const bool haveDefaults = ReadDefaultSettings(defaultSettingsPath, defaults, defaultText);
     if (haveDefaults) ApplySettings(*this, defaults);
+    fallback = Fallback{width, height, xmlFolder, worldFile};
     const char* const standing =
         haveDefaults ? "the default settings apply" : "the built-in settings apply";
 
@@ -188,7 +199,7 @@ void EngineState::ReadSettings() {
         return;
     }
     XmlFile file;
-    if (file.Load(settingsPath, XmlFile::Mode::KeepComments)) {
+    if (file.Load(settingsPath, XmlFile::Mode::KeepMarkup)) {
         if (ApplySettings(*this, file) == 0) {
             const std::string root(file.root()->name(), file.root()->name_size());
             KeepSettingsFile(settingsPath + ": holds no settings (root element <" + root + ">)",
@@ -233,7 +244,7 @@ void EngineState::SaveSettings() {
     if (settingsPath.empty() || settingsFileKept) return;
     try {
         XmlFile file;
-        if (!file.Load(settingsPath, XmlFile::Mode::KeepComments)) {
+        if (!file.Load(settingsPath, XmlFile::Mode::KeepMarkup)) {
             std::error_code error;
             const bool exists = fs::exists(settingsPath, error);
             if (exists && file.problem() == XmlFile::Problem::CannotRead) {
@@ -246,7 +257,7 @@ void EngineState::SaveSettings() {
                 if (!MoveAsideBadSettings(settingsPath)) return;
             }
             // A file moved aside or gone is written anew from the default settings.
-            if (!file.Load(defaultSettingsPath, XmlFile::Mode::KeepComments)) {
+            if (!file.Load(defaultSettingsPath, XmlFile::Mode::KeepMarkup)) {
                 std::fprintf(stderr, "%s: settings not saved (%s)\n", settingsPath.c_str(),
                              file.error().c_str());
                 return;
@@ -254,7 +265,9 @@ void EngineState::SaveSettings() {
         }
         for (auto* child = FirstElement(file.root()); child; child = NextElement(child)) {
             std::string text;
-            if (HasPropertyKey(child) && SavedText(*this, PropertyKey(child), text)) {
+            const std::string written = ReadText(child);
+            if (HasPropertyKey(child) && SavedText(*this, PropertyKey(child), written, text) &&
+                text != written) {
                 SetText(file.document(), child, text);
             }
         }

@@ -26,10 +26,12 @@ public:
     unsigned windowedWidth = 400;
     unsigned windowedHeight = 300;
     std::string title = "Orvane Engine";
-    std::string graphicsFolder;       // `graphics`
-    std::string audioFolder;          // `audio`
-    std::string xmlFolder;            // `xml`
-    std::string worldFile;            // `loadXML`
+    // The built-in folders and world are the shipped ones, so that a start whose settings
+    // files name none still has a world to play.
+    std::string graphicsFolder = "Data/Graphics/";  // `graphics`
+    std::string audioFolder = "Data/Audio/";        // `audio`
+    std::string xmlFolder = "Data/XML/";            // `xml`
+    std::string worldFile = "World.xml";            // `loadXML`
     std::string settingsPath;         // full path of the per-user settings file; empty: none
     std::string defaultSettingsPath;  // copied on the first run; the template for saving
     uint16_t fps = 60;
@@ -48,6 +50,16 @@ public:
     // once, at start.
     bool settingsFileKept = false;
 
+    // What the default settings file gives (the built-in values where it gives none or cannot
+    // be read), for a per-user value that turns out unusable: the window size, and the world
+    // with its XML folder.
+    struct Fallback {
+        unsigned width = 400;
+        unsigned height = 300;
+        std::string xmlFolder;
+        std::string worldFile;
+    } fallback;
+
     EngineState() = default;
     // Sets the defaults, the built-in ones overlaid by those of the default settings file,
     // copies the default file to the per-user file on the first run (and after moving aside a
@@ -57,7 +69,8 @@ public:
     explicit EngineState(const std::string& defaultSettingsPath);
 
     // Rewrites the saved keys (width, height, fullscreen, continueFrom, unlocked) in the
-    // per-user settings file.
+    // per-user settings file. A key whose text still reads as the value in force is left as
+    // it is written.
     void SaveSettings();
     // Records progress for the current room and saves.
     void SaveProgress();

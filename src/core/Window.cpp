@@ -66,6 +66,33 @@ VideoSize RequestedVideoSize(const VideoSize& current, unsigned pendingWidth,
     return s;
 }
 
+bool UsableVideoSize(unsigned width, unsigned height) {
+    return width != 0 && height != 0 && width <= kLargestWindowSide && height <= kLargestWindowSide;
+}
+
+std::vector<StartupMode> StartupModes(const VideoSize& wanted, unsigned defaultWidth,
+                                      unsigned defaultHeight, unsigned desktopWidth,
+                                      unsigned desktopHeight) {
+    std::vector<StartupMode> modes;
+    auto add = [&](unsigned width, unsigned height, const char* from) {
+        if (!UsableVideoSize(width, height)) return;
+        for (const StartupMode& m : modes)
+            if (m.size.width == width && m.size.height == height) return;
+        StartupMode mode{wanted, from};
+        if (modes.empty() && width == wanted.width && height == wanted.height) {
+            modes.push_back(mode);
+            return;
+        }
+        mode.size.width = mode.size.windowedWidth = width;
+        mode.size.height = mode.size.windowedHeight = height;
+        modes.push_back(mode);
+    };
+    add(wanted.width, wanted.height, "the settings");
+    add(defaultWidth, defaultHeight, "the default settings");
+    add(desktopWidth, desktopHeight, "the desktop");
+    return modes;
+}
+
 VideoSize Window::FromSettings() const {
     VideoSize s;
     if (!gEngine) return s;
@@ -105,7 +132,6 @@ void Window::Init() {
     VideoSize start = FromSettings();
     start.fullscreen = fullscreen;
     start = StartupVideoSize(start, gEngine && gEngine->firstRun, desktopWidth, desktopHeight);
-    ApplyToSettings(start);
 
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -124,9 +150,7 @@ void Window::Init() {
     LeaveCoreForGameThread();
     // SDL takes the icon only before the first mode is set.
     LoadIcon();
-    if (!SetMode(start))
-        throw Error(std::string("The video mode could not be set: ") + SDL_GetError(),
-                    "Window::Init", "");
+    OpenFirstMode(start);
 
     // The GL driver is loaded now; SDL_Quit must not unload it (see KeepGlDriversLoaded).
     KeepGlDriversLoaded();
@@ -145,7 +169,32 @@ void Window::LoadIcon() {
     SDL_WM_SetIcon(icon_, nullptr);
 }
 
-bool Window::SetMode(const VideoSize& size) {
+void Window::OpenFirstMode(const VideoSize& start) {
+    const unsigned defaultWidth = gEngine ? gEngine->fallback.width : 0;
+    const unsigned defaultHeight = gEngine ? gEngine->fallback.height : 0;
+    std::string why = UsableVideoSize(start.width, start.height)
+                          ? std::string()
+                          : "no side may be 0 or above " + std::to_string(kLargestWindowSide);
+    for (const StartupMode& mode :
+         StartupModes(start, defaultWidth, defaultHeight, desktopWidth, desktopHeight)) {
+        std::string error;
+        if (!SetMode(mode.size, error)) {
+            if (why.empty()) why = error;
+            continue;
+        }
+        if (mode.size.width != start.width || mode.size.height != start.height)
+            std::fprintf(
+                stderr,
+                "glimmets: the window size %ux%u cannot be used (%s); %ux%u of %s is used\n",
+                start.width, start.height, why.c_str(), mode.size.width, mode.size.height,
+                mode.from);
+        return;
+    }
+    throw Error("The video mode could not be set: " + (why.empty() ? "no usable size" : why),
+                "Window::Init", "");
+}
+
+bool Window::SetMode(const VideoSize& size, std::string& error) {
     SDL_putenv(const_cast<char*>("SDL_VIDEO_CENTERED=1"));
     const std::string title = gEngine ? gEngine->GetTitle() : std::string("Orvane Engine");
     SDL_WM_SetCaption(title.c_str(), title.c_str());
@@ -153,8 +202,7 @@ bool Window::SetMode(const VideoSize& size) {
     screen =
         SDL_SetVideoMode(static_cast<int>(size.width), static_cast<int>(size.height), 32, flags);
     if (!screen) {
-        std::fprintf(stderr, "glimmets: video mode %ux%u%s could not be set: %s\n", size.width,
-                     size.height, size.fullscreen ? " fullscreen" : "", SDL_GetError());
+        error = SDL_GetError();
         return false;
     }
     fullscreen = size.fullscreen;
@@ -173,10 +221,14 @@ void Window::ApplyPendingMode() {
     pendingWidth = pendingHeight = 0;
     changeRequested = false;
 
-    // SDL drops the old surface and the GL context with it.
-    if (!SetMode(wanted)) {
-        if (!SetMode(before))
-            throw Error("No video mode could be set after a mode change",
+    // SDL drops the old surface and the GL context with it. A size the X server cannot hold
+    // would end the process: it is never asked for.
+    std::string error = "no side may be 0 or above " + std::to_string(kLargestWindowSide);
+    if (!UsableVideoSize(wanted.width, wanted.height) || !SetMode(wanted, error)) {
+        std::fprintf(stderr, "glimmets: video mode %ux%u%s could not be set: %s\n", wanted.width,
+                     wanted.height, wanted.fullscreen ? " fullscreen" : "", error.c_str());
+        if (!SetMode(before, error))
+            throw Error("No video mode could be set after a mode change: " + error,
                         "Window::ApplyPendingMode", "");
         std::fprintf(stderr, "glimmets: kept the video mode %ux%u\n", before.width, before.height);
     }

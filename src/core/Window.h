@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -32,6 +33,23 @@ VideoSize StartupVideoSize(VideoSize settings, bool firstRun, unsigned desktopWi
 VideoSize RequestedVideoSize(const VideoSize& current, unsigned pendingWidth,
                              unsigned pendingHeight, bool requestedFullscreen, float aspect);
 
+// The largest side a window may ask for. Beyond it SDL refuses the mode or the X server ends
+// the process, and no screen the game meets is larger.
+constexpr unsigned kLargestWindowSide = 8192;
+// Neither side 0 nor beyond kLargestWindowSide.
+bool UsableVideoSize(unsigned width, unsigned height);
+
+// A mode a start may open, and where its size comes from.
+struct StartupMode {
+    VideoSize size;
+    const char* from = "the settings";
+};
+// The modes a start tries in turn: the settings' own, then the default settings' size, then
+// the desktop's. Unusable sizes and repeats are left out.
+std::vector<StartupMode> StartupModes(const VideoSize& wanted, unsigned defaultWidth,
+                                      unsigned defaultHeight, unsigned desktopWidth,
+                                      unsigned desktopHeight);
+
 class Window {
 public:
     float aspect = 0.0f;
@@ -50,8 +68,9 @@ public:
     std::function<void()> beforeModeChange;
     std::function<void()> afterModeChange;
 
-    // Starts SDL, sets the icon and caption and opens the window in the settings' mode.
-    // Throws Orvane::Error when SDL's video or the mode cannot be had.
+    // Starts SDL, sets the icon and caption and opens the window in the settings' mode; a
+    // size that cannot be had falls back as StartupModes says, with one line. Throws
+    // Orvane::Error when SDL's video or no mode at all can be had.
     void Init();
     // Does nothing unless a change is requested. A mode that cannot be set falls back to the
     // one in force; when that fails too it throws Orvane::Error.
@@ -63,7 +82,10 @@ public:
     static constexpr unsigned kFullscreenFlag = 0x80000000u;
 
 private:
-    bool SetMode(const VideoSize& size);
+    // False, with SDL's reason, when the mode cannot be set; the settings then keep the size
+    // in force.
+    bool SetMode(const VideoSize& size, std::string& error);
+    void OpenFirstMode(const VideoSize& start);
     void LoadIcon();
     void ApplyToSettings(const VideoSize& size) const;
     VideoSize FromSettings() const;

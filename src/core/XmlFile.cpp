@@ -55,8 +55,10 @@ bool XmlFile::ParseBuffer(Mode mode) {
     try {
         // Default parsing, except that a mismatched closing tag is an error too.
         constexpr int kFlags = rapidxml::parse_validate_closing_tags;
-        if (mode == Mode::KeepComments)
-            document_.parse<kFlags | rapidxml::parse_comment_nodes>(buffer_.data());
+        constexpr int kMarkup = rapidxml::parse_comment_nodes | rapidxml::parse_declaration_node |
+                                rapidxml::parse_doctype_node;
+        if (mode == Mode::KeepMarkup)
+            document_.parse<kFlags | kMarkup>(buffer_.data());
         else
             document_.parse<kFlags>(buffer_.data());
     } catch (const rapidxml::parse_error& e) {

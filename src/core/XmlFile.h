@@ -15,8 +15,10 @@ namespace Orvane {
 class XmlFile {
 public:
     enum class Mode {
-        Default,       // elements, attributes and texts
-        KeepComments,  // comments too, so that a file printed back keeps them
+        Default,  // elements, attributes and texts
+        // Comments, the XML declaration and a DOCTYPE too, so that a file printed back keeps
+        // them.
+        KeepMarkup,
     };
     enum class Problem { None, CannotRead, Malformed };
 

@@ -107,9 +107,12 @@ long long AsIs(long long value) {
 template <class Fit>
 auto ReadWhole(const rapidxml::xml_node<>* node, Fit fit) {
     const char* text = TextOf(node);
-    const auto value = fit(ParseInteger(text));
+    const long long number = ParseInteger(text);
+    const auto value = fit(number);
     if (HasMoreThanANumber(text, false))
         ReportProperty(node, NotANumber(text, false, NumberText(value)));
+    else if (static_cast<long long>(value) != number)
+        ReportProperty(node, Quoted(text) + " is out of range; read as " + NumberText(value));
     return value;
 }
 
@@ -197,6 +200,8 @@ void ReadIntAtLeast(const rapidxml::xml_node<>* node, int least, int& field) {
     }
     if (HasMoreThanANumber(text, false))
         ReportProperty(node, NotANumber(text, false, std::to_string(value)));
+    else if (value != ParseInteger(text))
+        ReportProperty(node, Quoted(text) + " is out of range; read as " + std::to_string(value));
     field = value;
 }
 
@@ -218,10 +223,33 @@ unsigned ReadUnsigned(const rapidxml::xml_node<>* node) {
 }
 
 bool ReadBool(const rapidxml::xml_node<>* node) {
-    return std::strcmp(TextOf(node), "true") == 0;
+    const char* text = TextOf(node);
+    const bool value = std::strcmp(text, "true") == 0;
+    // "yes", "1" or "True" look meant as true: say that they are not.
+    if (!value && std::strcmp(text, "false") != 0 && *SkipBlanks(text) != '\0')
+        ReportProperty(node, Quoted(text) + " is neither \"true\" nor \"false\"; read as false");
+    return value;
 }
 
+namespace {
+
+// The element's text when all of it is written as a CDATA section; null otherwise.
+rapidxml::xml_node<>* CdataText(const rapidxml::xml_node<>* element) {
+    if (!element || element->value_size() != 0) return nullptr;
+    rapidxml::xml_node<>* cdata = nullptr;
+    for (rapidxml::xml_node<>* child = element->first_node(); child;
+         child = child->next_sibling()) {
+        if (child->type() == rapidxml::node_data) return nullptr;
+        if (child->type() == rapidxml::node_cdata && !cdata) cdata = child;
+    }
+    return cdata;
+}
+
+}  // namespace
+
 std::string ReadText(const rapidxml::xml_node<>* node) {
+    if (const rapidxml::xml_node<>* cdata = CdataText(node))
+        return std::string(cdata->value(), cdata->value_size());
     return node ? std::string(node->value(), node->value_size()) : std::string();
 }
 
@@ -256,6 +284,14 @@ void SetText(rapidxml::xml_document<>& document, rapidxml::xml_node<>* element,
              const std::string& text) {
     if (!element) return;
     char* copy = document.allocate_string(text.c_str(), text.size() + 1);
+    // A text written as CDATA stays CDATA, unless the new text could not be.
+    if (rapidxml::xml_node<>* cdata = CdataText(element)) {
+        if (text.find("]]>") == std::string::npos) {
+            cdata->value(copy, text.size());
+            return;
+        }
+        element->remove_node(cdata);
+    }
     element->value(copy, text.size());
     for (rapidxml::xml_node<>* child = element->first_node(); child;
          child = child->next_sibling()) {

@@ -25,6 +25,7 @@ bool IsSkippable(const rapidxml::xml_node<>* node);
 // naming the file, the property and the text; blank text reads as 0 without a word.
 float ReadFloat(const rapidxml::xml_node<>* node);
 int ReadInt(const rapidxml::xml_node<>* node);
+// A number beyond the field's range reads as the nearest value in it, with a line.
 // Negative numbers read as 0.
 unsigned ReadUnsigned(const rapidxml::xml_node<>* node);
 // An integer property that must be at least `least`: a smaller value, or a text with no
@@ -32,8 +33,10 @@ unsigned ReadUnsigned(const rapidxml::xml_node<>* node);
 void ReadIntAtLeast(const rapidxml::xml_node<>* node, int least, int& field);
 // An attribute's value as an integer, reported the same way.
 int ReadInt(const rapidxml::xml_attribute<>* attribute);
-// True only for the exact text "true".
+// True only for the exact text "true"; a text other than "true", "false" or blanks prints one
+// line.
 bool ReadBool(const rapidxml::xml_node<>* node);
+// The element's text; a text written as a CDATA section is read too.
 std::string ReadText(const rapidxml::xml_node<>* node);
 
 // The same rules on plain text, without a word: for text that comes from no file.
@@ -52,7 +55,7 @@ void ReadMask(const rapidxml::xml_node<>* node, uint32_t& mask);
 // it is in), and what is wrong with it.
 void ReportProperty(const rapidxml::xml_node<>* node, const std::string& what);
 
-// Replaces an element's text (the document allocates the copy).
+// Replaces an element's text (the document allocates the copy); a CDATA text stays CDATA.
 void SetText(rapidxml::xml_document<>& document, rapidxml::xml_node<>* element,
              const std::string& text);
 

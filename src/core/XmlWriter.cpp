@@ -59,7 +59,8 @@ void PrintNode(std::ostream& out, const Node* node, int level);
 
 bool OnlyTextAndComments(const Node* element) {
     for (const Node* child = element->first_node(); child; child = child->next_sibling()) {
-        if (child->type() != rapidxml::node_data && child->type() != rapidxml::node_comment)
+        if (child->type() != rapidxml::node_data && child->type() != rapidxml::node_cdata &&
+            child->type() != rapidxml::node_comment)
             return false;
     }
     return true;
@@ -68,6 +69,8 @@ bool OnlyTextAndComments(const Node* element) {
 void PrintInline(std::ostream& out, const Node* node) {
     if (node->type() == rapidxml::node_comment)
         out << "<!--" << Text(node->value(), node->value_size()) << "-->";
+    else if (node->type() == rapidxml::node_cdata)
+        out << "<![CDATA[" << Text(node->value(), node->value_size()) << "]]>";
     else
         WriteEscaped(out, node->value(), node->value_size(), 0);
 }

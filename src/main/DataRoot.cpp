@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -19,9 +20,12 @@ namespace {
 #define GLIMMETS_DATA_FROM_BIN "../share/glimmets"
 #endif
 
-bool HasData(const fs::path& folder) {
-    std::error_code error;
-    return fs::is_directory(folder / "Data", error);
+// The checkout named beside the executable; empty without one.
+std::string CheckoutOf(const fs::path& folder) {
+    std::ifstream file(folder / kCheckoutFile);
+    std::string checkout;
+    std::getline(file, checkout);
+    return checkout;
 }
 
 // A relative documents folder was meant from the folder the game was started in.
@@ -43,20 +47,29 @@ std::string Tidy(const fs::path& folder) {
 std::vector<std::string> DataRootCandidates(const std::string& executable) {
     const fs::path folder = fs::path(executable).parent_path();
     if (folder.empty()) return {};
-    return {folder.string(), Tidy(folder / ".."), Tidy(folder / GLIMMETS_DATA_FROM_BIN)};
+    std::vector<std::string> candidates{folder.string(), Tidy(folder / "..")};
+    const std::string checkout = CheckoutOf(folder);
+    if (!checkout.empty()) candidates.push_back(Tidy(checkout));
+    candidates.push_back(Tidy(folder / GLIMMETS_DATA_FROM_BIN));
+    return candidates;
+}
+
+bool HoldsGameData(const std::string& folder) {
+    std::error_code error;
+    return fs::is_regular_file(fs::path(folder) / "Data" / "defaultConfig.xml", error);
 }
 
 std::string FindDataRoot(const std::string& workingFolder, const std::string& executable) {
-    if (HasData(workingFolder)) return {};
+    if (HoldsGameData(workingFolder)) return {};
     for (const std::string& candidate : DataRootCandidates(executable))
-        if (HasData(candidate)) return candidate;
+        if (HoldsGameData(candidate)) return candidate;
     return {};
 }
 
 void EnterDataRoot(const std::string& executable) {
     const std::string root = FindDataRoot(".", executable);
     if (root.empty()) {
-        if (!HasData("."))
+        if (!HoldsGameData("."))
             std::fprintf(stderr, "glimmets: no Data folder here or beside %s\n",
                          executable.c_str());
         return;

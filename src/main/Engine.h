@@ -41,7 +41,8 @@ public:
 
     // Hands the settings' folder prefixes to the subsystems and loads the world, entering its
     // starting room. False, with the reason in error, when there is no world to play: no world
-    // file set, one that cannot be read, or one that names no room.
+    // file set, one that cannot be read, or one that names no room. A world file that is
+    // missing (or none set) gives way to the default settings' world, with a line.
     bool EnterWorld(std::string& error);
 
     // Every subsystem's global pointer at its member, or all cleared (the engine's last).
@@ -66,6 +67,7 @@ public:
 
 private:
     void WireModeChanges();
+    void FallBackToTheDefaultWorld();
     void StartUp(const RunOptions& options);
     void ShutDown();
     void EndWithError(const std::string& message, const std::string& caller,

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "core/Error.h"
 #include "core/TextFile.h"
@@ -112,7 +114,33 @@ void Engine::StartUp(const RunOptions& options) {
     logger.SendEvents();
 }
 
+namespace {
+
+bool IsAFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+void Engine::FallBackToTheDefaultWorld() {
+    const std::string world = ResolvePath(xmlFolder, worldFile);
+    const std::string other = ResolvePath(fallback.xmlFolder, fallback.worldFile);
+    if (IsAFile(world) || fallback.worldFile.empty() || other == world || !IsAFile(other)) return;
+    if (worldFile.empty())
+        std::fprintf(stderr,
+                     "glimmets: the settings name no world; %s of the default settings is played\n",
+                     other.c_str());
+    else
+        std::fprintf(stderr,
+                     "glimmets: the world %s is missing; %s of the default settings is played\n",
+                     world.c_str(), other.c_str());
+    xmlFolder = fallback.xmlFolder;
+    worldFile = fallback.worldFile;
+}
+
 bool Engine::EnterWorld(std::string& error) {
+    FallBackToTheDefaultWorld();
     graphics.graphicsFolder = graphicsFolder;
     audio.audioFolder = audioFolder;
     objectManager.xmlFolder = xmlFolder;

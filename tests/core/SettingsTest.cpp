@@ -145,6 +145,11 @@ TEST_F(SettingsTest, WithoutAnyFileTheBuiltInDefaultsApplyAndNoEmptyFileIsLeft) 
     EXPECT_EQ(state.title, "Orvane Engine");
     EXPECT_FALSE(state.logging);
     EXPECT_FALSE(state.debug);
+    // The built-in settings name the shipped world, so a start still has one to play.
+    EXPECT_EQ(state.xmlFolder, "Data/XML/");
+    EXPECT_EQ(state.worldFile, "World.xml");
+    EXPECT_EQ(state.graphicsFolder, "Data/Graphics/");
+    EXPECT_EQ(state.audioFolder, "Data/Audio/");
     EXPECT_FALSE(fs::exists(config));
     state.SaveSettings();  // nothing to save into, and no file made from nothing
     EXPECT_FALSE(fs::exists(config));
@@ -347,7 +352,7 @@ TEST_F(SettingsTest, SavingRewritesOnlyTheSavedKeys) {
     state.fps = 30;  // not a saved key
     state.SaveSettings();
     EXPECT_EQ(ReadFile(config),
-              "<!-- kept? -->\n<Settings>\n"
+              "<?xml version=\"1.0\"?>\n<!-- kept? -->\n<Settings>\n"
               "    <Setting key=\"width\" note=\"w\">1920</Setting>\n"
               "    <Setting key=\"title\">Glimmets &amp; co</Setting>\n"
               "    <Setting key=\"height\">1080</Setting>\n"
@@ -606,4 +611,119 @@ TEST_F(SettingsTest, ALinkedFileIsSavedThroughTheLink) {
     EXPECT_TRUE(fs::is_symlink(config));
     EXPECT_EQ(ReadFile(target.string() + ".bad"), "<Settings>");
     EXPECT_EQ(ReadFile(target), ReadFile(defaults));
+}
+
+// A default file cut short on a first start: its values are lost, and the built-in ones must
+// still lead to the shipped world.
+TEST_F(SettingsTest, ATruncatedDefaultFileStillLeavesTheShippedWorld) {
+    WriteFile(defaults, "<Settings>\n    <Setting key=\"width\">1280</Setting>\n    <Sett");
+    testing::internal::CaptureStderr();
+    Orvane::EngineState state(defaults.string());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("defaultConfig.xml: not well-formed XML"), std::string::npos) << err;
+    EXPECT_TRUE(state.firstRun);
+    EXPECT_EQ(state.xmlFolder, "Data/XML/");
+    EXPECT_EQ(state.worldFile, "World.xml");
+    EXPECT_EQ(state.fallback.worldFile, "World.xml");
+    EXPECT_FALSE(fs::exists(config)) << "a broken default file is not copied";
+}
+
+// What stands when a per-user value turns out unusable: the default file's size and world, not
+// the per-user ones.
+TEST_F(SettingsTest, TheFallbackHoldsTheDefaultFilesSizeAndWorld) {
+    WriteSettings(defaults, Setting("width", "1280") + Setting("height", "720") +
+                                Setting("xml", "Shipped/XML/") + Setting("loadXML", "World.xml"));
+    WriteSettings(config, Setting("width", "abc") + Setting("height", "0") +
+                              Setting("xml", "Mine/") + Setting("loadXML", "Missing.xml"));
+    testing::internal::CaptureStderr();
+    Orvane::EngineState state(defaults.string());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(state.width, 0u);
+    EXPECT_EQ(state.worldFile, "Missing.xml");
+    EXPECT_EQ(state.fallback.width, 1280u);
+    EXPECT_EQ(state.fallback.height, 720u);
+    EXPECT_EQ(state.fallback.xmlFolder, "Shipped/XML/");
+    EXPECT_EQ(state.fallback.worldFile, "World.xml");
+}
+
+// Values that do not read as they look are named, each in one line with the file, the key and
+// the text, and read as the rules say.
+TEST_F(SettingsTest, MisreadValuesAreNamed) {
+    WriteSettings(config, Setting("fullscreen", "yes") + Setting("logging", "1") +
+                              Setting("uniquePerUser", "True") + Setting("height", "-720") +
+                              Setting("unlocked", "99999999999") + Setting("width", "1280"));
+    testing::internal::CaptureStderr();
+    Orvane::EngineState state(defaults.string());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(state.fullscreen);
+    EXPECT_FALSE(state.logging);
+    EXPECT_FALSE(state.uniquePerUser);
+    EXPECT_EQ(state.height, 0u);
+    EXPECT_EQ(state.unlocked, 2147483647);
+    const std::string file = config.string() + ": property ";
+    for (const std::string line : {
+             "\"fullscreen\": \"yes\" is neither \"true\" nor \"false\"; read as false",
+             "\"logging\": \"1\" is neither \"true\" nor \"false\"; read as false",
+             "\"uniquePerUser\": \"True\" is neither \"true\" nor \"false\"; read as false",
+             "\"height\": \"-720\" is out of range; read as 0",
+             "\"unlocked\": \"99999999999\" is out of range; read as 2147483647",
+         }) {
+        EXPECT_NE(err.find(file + line + "\n"), std::string::npos) << line << "\n" << err;
+    }
+    EXPECT_EQ(err.find("width"), std::string::npos) << err;
+}
+
+// A save writes what the game changed and nothing else: the declaration, the DOCTYPE, a text
+// the game reads otherwise than it looks and a CDATA text stay as they were written.
+TEST_F(SettingsTest, SavingKeepsWhatTheGameDidNotChange) {
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE Settings SYSTEM \"settings.dtd\">\n"
+        "<Settings>\n";
+    auto file = [&](const std::string& fullscreen, const std::string& height,
+                    const std::string& unlocked, const std::string& room) {
+        return head + "    <Setting key=\"width\"> 1280 </Setting>\n" +
+               "    <Setting key=\"height\">" + height + "</Setting>\n" +
+               "    <Setting key=\"fullscreen\">" + fullscreen + "</Setting>\n" +
+               "    <Setting key=\"unlocked\">" + unlocked + "</Setting>\n" +
+               "    <Setting key=\"continueFrom\"><![CDATA[" + room + "]]></Setting>\n" +
+               "</Settings>\n";
+    };
+    const std::string written = file("yes", "0720", "99999999999", "Room_A");
+    WriteFile(config, written);
+    testing::internal::CaptureStderr();
+    Orvane::EngineState state(defaults.string());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(state.width, 1280u);
+    EXPECT_EQ(state.height, 720u);
+    EXPECT_EQ(state.continueFrom, "Room_A") << "a CDATA text is the text";
+    state.SaveSettings();
+    EXPECT_EQ(ReadFile(config), written);
+
+    // What the game changes is written, each in its own form; the rest stays.
+    const struct Case {
+        const char* what;
+        std::function<void(Orvane::EngineState&)> change;
+        std::string after;
+    } cases[] = {
+        {"fullscreen on", [](Orvane::EngineState& s) { s.fullscreen = true; },
+         file("true", "0720", "99999999999", "Room_A")},
+        {"another height", [](Orvane::EngineState& s) { s.height = 600; },
+         file("yes", "600", "99999999999", "Room_A")},
+        {"fewer rooms unlocked", [](Orvane::EngineState& s) { s.unlocked = 7; },
+         file("yes", "0720", "7", "Room_A")},
+        {"another room", [](Orvane::EngineState& s) { s.continueFrom = "Room_B"; },
+         file("yes", "0720", "99999999999", "Room_B")},
+    };
+    for (const Case& c : cases) {
+        WriteFile(config, written);
+        testing::internal::CaptureStderr();
+        Orvane::EngineState changed(defaults.string());
+        testing::internal::GetCapturedStderr();
+        c.change(changed);
+        changed.SaveSettings();
+        EXPECT_EQ(ReadFile(config), c.after) << c.what;
+        changed.SaveSettings();  // the same again: nothing gathers
+        EXPECT_EQ(ReadFile(config), c.after) << c.what;
+    }
 }

@@ -104,6 +104,80 @@ TEST(VideoSizes, AFullscreenHeightBeyondUnsignedIsHeldToIt) {
     EXPECT_EQ(FullscreenHeight(1366, 480, DesktopAspect(1366, 768)), 768u);
 }
 
+// A size that cannot be had gives way to the default settings' size, then to the desktop's;
+// sizes no window can have are never asked for.
+TEST(VideoSizes, StartUpModesFallBackPastUnusableSizes) {
+    struct Case {
+        const char* what;
+        unsigned w, h;                   // the settings'
+        unsigned dfw, dfh;               // the default settings'
+        std::vector<std::string> modes;  // as "WxH from"
+    } cases[] = {
+        {"a usable size comes first",
+         1024,
+         768,
+         1280,
+         720,
+         {"1024x768 the settings", "1280x720 the default settings", "1920x1080 the desktop"}},
+        {"a width of 0",
+         0,
+         720,
+         1280,
+         720,
+         {"1280x720 the default settings", "1920x1080 the desktop"}},
+        {"a height of 0",
+         1280,
+         0,
+         1280,
+         720,
+         {"1280x720 the default settings", "1920x1080 the desktop"}},
+        {"too wide for a scanline",
+         20000,
+         720,
+         1280,
+         720,
+         {"1280x720 the default settings", "1920x1080 the desktop"}},
+        {"too wide for the X server",
+         65536,
+         720,
+         1280,
+         720,
+         {"1280x720 the default settings", "1920x1080 the desktop"}},
+        {"the largest unsigned",
+         4294967295u,
+         4294967295u,
+         1280,
+         720,
+         {"1280x720 the default settings", "1920x1080 the desktop"}},
+        {"the default size unusable too", 0, 0, 0, 300, {"1920x1080 the desktop"}},
+        {"the same size is tried once", 1920, 1080, 1920, 1080, {"1920x1080 the settings"}},
+        {"the largest side",
+         8192,
+         8192,
+         1280,
+         720,
+         {"8192x8192 the settings", "1280x720 the default settings", "1920x1080 the desktop"}},
+        {"just past it",
+         8193,
+         600,
+         1280,
+         720,
+         {"1280x720 the default settings", "1920x1080 the desktop"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        for (const StartupMode& m :
+             StartupModes(Size(c.w, c.h, c.w, c.h, true), c.dfw, c.dfh, 1920, 1080)) {
+            got.push_back(std::to_string(m.size.width) + "x" + std::to_string(m.size.height) + " " +
+                          m.from);
+            EXPECT_EQ(m.size.windowedWidth, m.size.width) << c.what;
+            EXPECT_EQ(m.size.windowedHeight, m.size.height) << c.what;
+            EXPECT_TRUE(m.size.fullscreen) << c.what;
+        }
+        EXPECT_EQ(got, c.modes) << c.what;
+    }
+}
+
 const auto* const kDisplayHold =
     ::testing::AddGlobalTestEnvironment(new testing::WindowDisplayHold);
 
@@ -202,10 +276,47 @@ TEST_F(WindowOnDisplay, ModeChangeTimeIsLeftOutOfTheFrame) {
 }
 
 TEST_F(WindowOnDisplay, AModeThatCannotBeSetKeepsTheOldOne) {
-    ChangeResolutionCommand(70000, 70000).Execute();
-    window.ApplyPendingMode();
-    ExpectScreen(640, 480, false);
-    ExpectGlDraws();
+    for (unsigned width : {70000u, 65536u, 20000u, 4294967295u}) {
+        ChangeResolutionCommand(width, 480).Execute();
+        window.ApplyPendingMode();
+        ExpectScreen(640, 480, false);
+        ExpectGlDraws();
+    }
+}
+
+// A start with a window size that cannot be had opens the window in the default settings'
+// size and says so once; the settings hold the size in use, never the one refused.
+TEST(WindowStart, AnUnusableSizeOpensTheDefaultSize) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    for (unsigned width : {0u, 20000u, 65536u, 4294967295u}) {
+        EngineState engine;
+        FrameClock clock;
+        Window window;
+        gEngine = &engine;
+        gFrameClock = &clock;
+        engine.width = engine.windowedWidth = width;
+        engine.height = engine.windowedHeight = 480;
+        engine.fallback.width = 320;
+        engine.fallback.height = 240;
+        window.iconPath = std::string(ORVANE_TEST_DIR) + "/core/no-such-icon.bmp";
+        ::testing::internal::CaptureStderr();
+        EXPECT_NO_THROW(window.Init()) << width;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string said = "the window size " + std::to_string(width) + "x480 cannot be used";
+        EXPECT_NE(err.find(said), std::string::npos) << width << ": " << err;
+        EXPECT_EQ(err.find("cannot be used"), err.rfind("cannot be used")) << "once: " << err;
+        EXPECT_EQ(err.find("could not be set"), std::string::npos) << err;
+        SDL_Surface* screen = SDL_GetVideoSurface();
+        ASSERT_NE(screen, nullptr) << width;
+        EXPECT_EQ(screen->w, 320) << width;
+        EXPECT_EQ(screen->h, 240) << width;
+        EXPECT_EQ(engine.width, 320u);
+        EXPECT_EQ(engine.height, 240u);
+        EXPECT_EQ(engine.windowedWidth, 320u);
+        window.Shutdown();
+        gEngine = nullptr;
+        gFrameClock = nullptr;
+    }
 }
 
 // A mode change drops the GL context: the hooks run around it, the one after it in the new

@@ -127,7 +127,7 @@ TEST(XmlFile, AFolderIsReportedAsSuchAndNeverThrows) {
 TEST(XmlFile, CommentsAreKeptOnlyWhenAsked) {
     const std::string text = "<!-- top -->\n<s><!-- inner --><p key=\"k\">v</p></s>";
     Orvane::XmlFile file;
-    ASSERT_TRUE(file.Parse(text, "c.xml", Orvane::XmlFile::Mode::KeepComments));
+    ASSERT_TRUE(file.Parse(text, "c.xml", Orvane::XmlFile::Mode::KeepMarkup));
     ASSERT_NE(file.root(), nullptr);
     EXPECT_STREQ(file.root()->name(), "s");
     EXPECT_EQ(Orvane::ReadText(Orvane::FirstElement(file.root())), "v");

@@ -13,7 +13,7 @@
 
 namespace {
 
-enum class Kind { Float, Int, Unsigned, AtLeastOne };
+enum class Kind { Float, Int, Unsigned, AtLeastOne, Bool };
 
 // The text inside a property of a named object in a room file.
 std::string Room(const std::string& text) {
@@ -49,6 +49,9 @@ std::pair<std::string, std::string> Read(Kind kind, rapidxml::xml_node<>* node) 
             value = std::to_string(field);
             break;
         }
+        case Kind::Bool:
+            value = Orvane::ReadBool(node) ? "true" : "false";
+            break;
     }
     return {value, testing::internal::GetCapturedStderr()};
 }
@@ -76,7 +79,16 @@ TEST(XmlValues, TextThatIsMoreThanANumberReadsAsBeforeAndIsNamed) {
         {Kind::Int, "1.5", "1", "\"1.5\" is not a whole number; read as 1"},
         {Kind::Int, "12abc", "12", "\"12abc\" is not a whole number; read as 12"},
         {Kind::Int, "+7", "7", ""},
-        {Kind::Unsigned, "-3", "0", ""},  // negative reads as 0, as it always has
+        {Kind::Unsigned, "-3", "0", "\"-3\" is out of range; read as 0"},
+        {Kind::Unsigned, "-720", "0", "\"-720\" is out of range; read as 0"},
+        {Kind::Unsigned, "4294967295", "4294967295", ""},
+        {Kind::Unsigned, "4294967296", "4294967295",
+         "\"4294967296\" is out of range; read as 4294967295"},
+        {Kind::Int, "99999999999", "2147483647",
+         "\"99999999999\" is out of range; read as 2147483647"},
+        {Kind::Int, "-99999999999", "-2147483648",
+         "\"-99999999999\" is out of range; read as -2147483648"},
+        {Kind::Int, "-2147483648", "-2147483648", ""},
         {Kind::Unsigned, "3px", "3", "\"3px\" is not a whole number; read as 3"},
         {Kind::Unsigned, "-3px", "0", "\"-3px\" is not a whole number; read as 0"},
         {Kind::Int, "99999999999x", "2147483647",
@@ -86,6 +98,17 @@ TEST(XmlValues, TextThatIsMoreThanANumberReadsAsBeforeAndIsNamed) {
         {Kind::AtLeastOne, "NaN", "4", "\"NaN\" is not a whole number of at least 1; 4 is kept"},
         {Kind::AtLeastOne, "2.5", "2", "\"2.5\" is not a whole number; read as 2"},
         {Kind::AtLeastOne, "3", "3", ""},
+        {Kind::AtLeastOne, "99999999999", "2147483647",
+         "\"99999999999\" is out of range; read as 2147483647"},
+        // A boolean is true only for "true"; other words meant as true are named.
+        {Kind::Bool, "true", "true", ""},
+        {Kind::Bool, "false", "false", ""},
+        {Kind::Bool, "", "false", ""},
+        {Kind::Bool, "yes", "false", "\"yes\" is neither \"true\" nor \"false\"; read as false"},
+        {Kind::Bool, "1", "false", "\"1\" is neither \"true\" nor \"false\"; read as false"},
+        {Kind::Bool, "True", "false", "\"True\" is neither \"true\" nor \"false\"; read as false"},
+        {Kind::Bool, " true", "false",
+         "\" true\" is neither \"true\" nor \"false\"; read as false"},
     };
     for (const Case& c : cases) {
         Orvane::XmlFile file;

@@ -264,7 +264,7 @@ TEST(GlimmetsProcess, HeadlessWithoutItsWorldFileExitsNonZero) {
     ScratchSettings scratch(DefaultSettings("\t<setting key=\"loadXML\">Missing.xml</setting>\n"));
     Child c = Start(scratch, {"--steps", "5"}, {"DISPLAY=", "SDL_VIDEODRIVER=no-such-driver"});
     EXPECT_EQ(WaitFor(c), 1);
-    EXPECT_NE(ReadFile(c.errPath).find("no world to play: Missing.xml: cannot be opened"),
+    EXPECT_NE(ReadFile(c.errPath).find("no world to play: Data/XML/Missing.xml: cannot be opened"),
               std::string::npos)
         << ReadFile(c.errPath);
 }
@@ -393,6 +393,95 @@ TEST(GlimmetsProcess, PerUserSettingsThatCannotBeUsedStillLeaveTheWorld) {
     }
 }
 
+// An empty Data/ where a desktop launcher starts the game (the home folder) hid the game's own
+// data: the run found no settings and no world.
+TEST(GlimmetsProcess, AnEmptyDataFolderWhereTheGameStartsDoesNotHideItsOwn) {
+    ScratchSettings scratch(DefaultSettings());
+    const std::string home = scratch.root + "/home";
+    std::filesystem::create_directories(home + "/Data");
+    Child c = Start(scratch, {"--steps", "30"}, kHeadless, {home, "", nullptr});
+    EXPECT_EQ(WaitFor(c), 0) << ReadFile(c.errPath);
+    EXPECT_EQ(RoomPlayed(c), "title") << ReadFile(c.errPath);
+    EXPECT_EQ(scratch.UserFile(), ShippedFile("Data/defaultConfig.xml"));
+}
+
+// A per-user world file that is not there (or none named) left no world to play; the default
+// settings' world is played instead, and the run says so.
+TEST(GlimmetsProcess, AMissingPerUserWorldGivesWayToTheDefaultOne) {
+    struct Case {
+        const char* loadXML;
+        const char* said;
+    } cases[] = {
+        {"Missing.xml", "Missing.xml is missing; "},
+        {"", "the settings name no world; "},
+    };
+    for (const Case& k : cases) {
+        ScratchSettings scratch(DefaultSettings());
+        std::string user = ReadFile(scratch.defaultsPath);
+        user.insert(user.rfind("</"),
+                    std::string("\t<setting key=\"loadXML\">") + k.loadXML + "</setting>\n");
+        std::filesystem::create_directories(scratch.root + "/docs/Glimmets");
+        std::ofstream(scratch.userPath) << user;
+        Child c = Start(scratch, {"--steps", "5"}, kHeadless);
+        EXPECT_EQ(WaitFor(c), 0) << k.loadXML << ": " << ReadFile(c.errPath);
+        EXPECT_EQ(RoomPlayed(c), ScratchSettings::kEmptyRoom) << ReadFile(c.errPath);
+        const std::string err = ReadFile(c.errPath);
+        EXPECT_NE(err.find(k.said), std::string::npos) << err;
+        EXPECT_NE(err.find("EmptyWorld/World.xml of the default settings is played"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(scratch.UserFile(), user) << "the player's choice stays in the file";
+    }
+}
+
+// A default settings file cut short on a first start left the built-in settings, which named
+// no world.
+TEST(GlimmetsProcess, ATruncatedDefaultFileOnAFirstStartStillPlaysTheWorld) {
+    ScratchSettings scratch(DefaultSettings());
+    const std::string xml = scratch.root + "/Data/XML/";
+    std::filesystem::create_directories(xml);
+    std::ofstream(xml + "World.xml")
+        << "<World><Settings><Setting key=\"firstRoom\">built-in</Setting></Settings><Rooms>"
+           "<Room name=\"built-in\"><Property key=\"data\">Room.xml</Property></Room>"
+           "</Rooms></World>\n";
+    std::ofstream(xml + "Room.xml") << "<Room><Properties/><Objects/></Room>\n";
+    std::ofstream(scratch.defaultsPath) << "<settings>\n\t<setting key=\"width\">32";
+    Child c = Start(scratch, {"--steps", "5"}, kHeadless);
+    EXPECT_EQ(WaitFor(c), 0) << ReadFile(c.errPath);
+    EXPECT_EQ(RoomPlayed(c), "built-in") << ReadFile(c.errPath);
+}
+
+// A window size that cannot be had ended every start with status 1 (or, at 0, opened a grey
+// window and saved the 0). The default settings' size opens, is said once and is what is saved.
+TEST(GlimmetsProcess, AnUnusableWindowSizeFallsBackAndIsNotSaved) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    for (const char* width : {"20000", "65536", "4294967295", "abc"}) {
+        ScratchSettings scratch(DefaultSettings());
+        std::string user = ReadFile(scratch.defaultsPath);
+        const std::string old = "\"width\">320<";
+        user.replace(user.find(old), old.size(), std::string("\"width\">") + width + "<");
+        std::filesystem::create_directories(scratch.root + "/docs/Glimmets");
+        std::ofstream(scratch.userPath) << user;
+        Child c = Start(scratch, {});
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (ReadFile(c.errPath).find("is used") == std::string::npos &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(c.pid, SIGTERM);
+        EXPECT_EQ(WaitFor(c), 0) << width << ": " << ReadFile(c.errPath);
+        const std::string err = ReadFile(c.errPath);
+        EXPECT_NE(err.find(std::string("the window size ") + (width[0] == 'a' ? "0" : width) +
+                           "x240 cannot be used"),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find("320x240 of the default settings is used"), std::string::npos) << err;
+        const std::string saved = scratch.UserFile();
+        EXPECT_NE(saved.find("<setting key=\"width\">320</setting>"), std::string::npos)
+            << width << ": " << saved;
+        EXPECT_NE(saved.find("<setting key=\"height\">240</setting>"), std::string::npos) << saved;
+    }
+}
+
 // Without any world the game waited in an empty window for ever, or played the room "" when
 // headless. It says so and fails.
 TEST(GlimmetsProcess, AGameWithoutAWorldSaysSoAndFails) {
@@ -454,6 +543,16 @@ TEST(GlimmetsInstall, AnInstalledGameFindsItsDataFromAnyFolder) {
                     {scratch.root + "/home", prefix + "/bin/glimmets", nullptr});
     EXPECT_EQ(WaitFor(c), 0) << ReadFile(c.errPath);
     EXPECT_EQ(RoomPlayed(c), "title") << ReadFile(c.errPath);
+    // The install carries nothing of the checkout: without its share folder it finds no data.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix))
+        EXPECT_NE(entry.path().filename().string(), "glimmets-checkout") << entry.path();
+    std::filesystem::rename(data, scratch.root + "/moved-data");
+    Child alone = Start(scratch, {"--steps", "5"}, kHeadless,
+                        {scratch.root + "/home", prefix + "/bin/glimmets", nullptr});
+    EXPECT_EQ(WaitFor(alone), 1) << ReadFile(alone.errPath);
+    EXPECT_NE(ReadFile(alone.errPath).find("glimmets: no Data folder here or beside"),
+              std::string::npos)
+        << ReadFile(alone.errPath);
 }
 
 }  // namespace

@@ -286,6 +286,30 @@ TEST(RoomFile, MissingOrMalformedRoomFileIsReportedAndChangesNothing) {
     }
 }
 
+// A track's "loop" is true only for "true"; words meant as true read false and are named.
+TEST(RoomFile, ATrackLoopThatIsNotTrueOrFalseIsNamed) {
+    ScratchFolder folder;
+    WriteFile(folder.path() + "Room.xml",
+              "<Room><Properties/><Music>"
+              "<Track><P key=\"file\">a.ogg</P><P key=\"loop\">yes</P></Track>"
+              "<Track><P key=\"file\">b.ogg</P><P key=\"loop\">true</P></Track>"
+              "</Music><Objects/></Room>");
+    ReadLog log;
+    RoomFileReader reader(folder.path(), Recording(log));
+    RoomProperties p;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(reader.Read("Room.xml", p, nullptr));
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(log.tracks.size(), 2u);
+    EXPECT_FALSE(log.tracks[0].loop);
+    EXPECT_TRUE(log.tracks[1].loop);
+    EXPECT_EQ(err, folder.path() +
+                       "Room.xml: property \"loop\": \"yes\" is neither \"true\" nor "
+                       "\"false\"; read as false\n");
+}
+
 TEST(RoomFile, MissingArtFileIsReportedAndTheRoomStillLoads) {
     ScratchFolder folder;
     WriteFile(folder.path() + "Room.xml",
