@@ -32,6 +32,11 @@ VideoSize StartupVideoSize(VideoSize settings, bool firstRun, unsigned desktopWi
 VideoSize RequestedVideoSize(const VideoSize& current, unsigned pendingWidth,
                              unsigned pendingHeight, bool requestedFullscreen, float aspect);
 
+// The window icon from a BMP file, read whole (a regular file only) and judged by its header
+// (core/ImageHeader.h) before SDL decodes it. None, with a line on stderr naming the file and
+// why, when it cannot be had.
+SDL_Surface* LoadIconBitmap(const std::string& path);
+
 class Window {
 public:
     float aspect = 0.0f;
