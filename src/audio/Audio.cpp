@@ -4,6 +4,7 @@
 
 #include "core/EngineState.h"
 #include "core/Input.h"
+#include "core/StopSignal.h"
 
 namespace Orvane {
 
@@ -23,6 +24,7 @@ void ToggleGroupMute(const std::string& group) {
 
 void Audio::Init(SoundSystem::Output output, bool streamThread) {
     if (!initialised_) {
+        system.SetStopCheck(LoopStopRequested);
         system.Init(output, streamThread);
         musicGroup = system.CreateGroup(kMusic);
         sfxGroup = system.CreateGroup(kSfx);

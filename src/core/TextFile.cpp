@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <new>
 
+#include "platform/RegularFile.h"
+
 namespace Orvane {
 
 std::string ForwardSlashes(std::string path) {
@@ -30,43 +32,32 @@ FileRead ReadWholeFile(const std::string& path, std::string& text, std::string* 
         if (reason) *reason = why;
         return result;
     };
-    // Not held up by a FIFO waiting for a writer (refused below); no effect on plain files.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return fail(FileRead::CannotOpen, std::strerror(errno));
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return fail(FileRead::CannotRead, std::strerror(error));
+    RegularFile file;
+    std::string why;
+    switch (file.Open(path, why)) {
+        case RegularFile::Status::Open:
+            break;
+        case RegularFile::Status::CannotOpen:
+            return fail(FileRead::CannotOpen, why);
+        case RegularFile::Status::NotRegular:
+            return fail(FileRead::CannotRead, why);
     }
-    // A folder opens for reading but gives no bytes; a FIFO or device might never end.
-    if (S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return fail(FileRead::CannotRead, "is a folder");
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return fail(FileRead::CannotRead, "is not a regular file");
-    }
+    const int fd = file.Descriptor();
     try {
-        text.reserve(static_cast<size_t>(info.st_size));
+        text.reserve(static_cast<size_t>(file.Size()));
         char chunk[65536];
         for (;;) {
             const ssize_t got = ::read(fd, chunk, sizeof chunk);
             if (got == 0) break;
             if (got < 0) {
                 if (errno == EINTR) continue;
-                const int error = errno;
-                ::close(fd);
-                return fail(FileRead::CannotRead, std::strerror(error));
+                return fail(FileRead::CannotRead, std::strerror(errno));
             }
             text.append(chunk, static_cast<size_t>(got));
         }
     } catch (const std::bad_alloc&) {
-        ::close(fd);
         return fail(FileRead::CannotRead, "too large to hold in memory");
     }
-    ::close(fd);
     return FileRead::Ok;
 }
 

@@ -12,8 +12,9 @@ std::string ResolvePath(const std::string& folder, const std::string& file);
 
 enum class FileRead { Ok, CannotOpen, CannotRead };
 
-// Reads the file's bytes into text (emptied on failure). Never throws; on failure reason (when
-// given) says why, for example "No such file or directory" or "is a folder".
+// Reads the file's bytes into text (emptied on failure). Only a regular file is read (see
+// RegularFile). Never throws; on failure reason (when given) says why, for example "No such file
+// or directory", "is a folder" or "is not a regular file".
 FileRead ReadWholeFile(const std::string& path, std::string& text, std::string* reason = nullptr);
 
 // Writes text to a temporary file beside the file and renames it over the file. A symbolic link

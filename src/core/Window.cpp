@@ -10,6 +10,8 @@
 #include "core/EngineState.h"
 #include "core/Error.h"
 #include "core/FrameClock.h"
+#include "core/ImageHeader.h"
+#include "core/TextFile.h"
 #include "platform/GlDriver.h"
 
 namespace Orvane {
@@ -159,14 +161,24 @@ void Window::Init() {
     changeRequested = false;
 }
 
+SDL_Surface* LoadIconBitmap(const std::string& path) {
+    auto none = [&path](const std::string& why) -> SDL_Surface* {
+        std::fprintf(stderr, "glimmets: no window icon: %s could not be read (%s)\n", path.c_str(),
+                     why.c_str());
+        return nullptr;
+    };
+    std::string bytes, why;
+    if (ReadWholeFile(path, bytes, &why) != FileRead::Ok) return none(why);
+    why = ImageRefusal(ReadImageHeader(bytes), {ImageFormat::Bmp});
+    if (!why.empty()) return none(why);
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* icon = source ? SDL_LoadBMP_RW(source, 1) : nullptr;
+    return icon ? icon : none(SDL_GetError());
+}
+
 void Window::LoadIcon() {
-    SDL_RWops* file = SDL_RWFromFile(iconPath.c_str(), "rb");
-    icon_ = file ? SDL_LoadBMP_RW(file, 1) : nullptr;
-    if (!icon_) {
-        std::fprintf(stderr, "glimmets: no window icon: %s could not be read\n", iconPath.c_str());
-        return;
-    }
-    SDL_WM_SetIcon(icon_, nullptr);
+    icon_ = LoadIconBitmap(iconPath);
+    if (icon_) SDL_WM_SetIcon(icon_, nullptr);
 }
 
 void Window::OpenFirstMode(const VideoSize& start) {

@@ -50,6 +50,11 @@ std::vector<StartupMode> StartupModes(const VideoSize& wanted, unsigned defaultW
                                       unsigned defaultHeight, unsigned desktopWidth,
                                       unsigned desktopHeight);
 
+// The window icon from a BMP file, read whole (a regular file only) and judged by its header
+// (core/ImageHeader.h) before SDL decodes it. None, with a line on stderr naming the file and
+// why, when it cannot be had.
+SDL_Surface* LoadIconBitmap(const std::string& path);
+
 class Window {
 public:
     float aspect = 0.0f;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/ImageHeader.h"
 #include "core/TextFile.h"
 
 namespace Orvane {
@@ -50,6 +51,16 @@ public:
 private:
     SDL_Surface* surface_;
 };
+
+// The format's own decoder, never SDL_image's guess from the content.
+SDL_Surface* DecodeAs(ImageFormat format, const std::string& bytes) {
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!source) return nullptr;
+    SDL_Surface* decoded =
+        format == ImageFormat::Png ? IMG_LoadPNG_RW(source) : IMG_LoadJPG_RW(source);
+    SDL_RWclose(source);
+    return decoded;
+}
 
 }  // namespace
 
@@ -102,13 +113,15 @@ SDL_Surface* DecodeImage(const std::string& path, bool palette) {
         std::fprintf(stderr, "Image %s: cannot be read (%s)\n", path.c_str(), reason.c_str());
         return nullptr;
     }
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    // The extension tells formats without a signature (TGA) apart.
-    const size_t dot = path.find_last_of("./");
-    const std::string type =
-        dot != std::string::npos && path[dot] == '.' ? path.substr(dot + 1) : "";
-    SDL_Surface* decoded =
-        source ? IMG_LoadTyped_RW(source, 1, const_cast<char*>(type.c_str())) : nullptr;
+    // Judged by its first bytes, whatever its name: only the shipped formats reach a decoder,
+    // and only at a size a picture can have.
+    const ImageHeader header = ReadImageHeader(bytes);
+    const std::string refusal = ImageRefusal(header, {ImageFormat::Png, ImageFormat::Jpeg});
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "Image %s: cannot be read (%s)\n", path.c_str(), refusal.c_str());
+        return nullptr;
+    }
+    SDL_Surface* decoded = DecodeAs(header.format, bytes);
     if (!decoded) {
         std::fprintf(stderr, "Image %s: cannot be read (%s)\n", path.c_str(), IMG_GetError());
         return nullptr;

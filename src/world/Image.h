@@ -8,10 +8,12 @@ struct SDL_Surface;
 
 namespace Orvane {
 
-// Decodes an image file (any format SDL_image reads) and converts it to RGBA. An ordinary
-// texture has its colour premultiplied by its alpha; a palette lookup table is left as it is
-// and must be N pixels wide and N x N rows high. Returns none, with a line on stderr naming the
-// file and the fault, when the file is missing, unreadable or of the wrong shape.
+// Decodes an image file, PNG or JPEG as its first bytes say (whatever its name), and converts
+// it to RGBA. An ordinary texture has its colour premultiplied by its alpha; a palette lookup
+// table is left as it is and must be N pixels wide and N x N rows high. Returns none, with a
+// line on stderr naming the file and the fault, when the file is missing, not a regular file,
+// of another format, larger than kMaxImagePixels (core/ImageHeader.h), unreadable or of the
+// wrong shape.
 SDL_Surface* DecodeImage(const std::string& path, bool palette);
 
 // A new RGBA surface with the pixels of any SDL surface (paletted, grey, 16/24/32-bit), alpha

@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "AudioFixture.h"
+#include "core/StopSignal.h"
 
 namespace Orvane {
 namespace {
@@ -109,6 +110,20 @@ TEST_F(AudioTest, EndedChannelsArePruned) {
     MixLeft(200);
     EndFrame();
     EXPECT_TRUE(audio.channelList.empty());
+}
+
+// A quit request (SIGTERM) reaches a sound being decoded whole on the loader thread.
+TEST_F(AudioTest, AQuitRequestStopsDecodingWhole) {
+    WriteConstant("a.wav", 0.25f);
+    const std::string path = audio.audioFolder + "a.wav";
+    RequestLoopStop();
+    testing::internal::CaptureStderr();
+    const SoundHandle whileQuitting = audio.CreateSound(path, false, false);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ClearLoopStop();
+    EXPECT_FALSE(whileQuitting);
+    EXPECT_NE(err.find(path + ": decoding stopped"), std::string::npos) << err;
+    EXPECT_TRUE(audio.CreateSound(path, false, false));
 }
 
 // The resource store creates, and may release, sounds on the loader thread during play.

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -553,6 +554,74 @@ TEST(GlimmetsInstall, AnInstalledGameFindsItsDataFromAnyFolder) {
     EXPECT_NE(ReadFile(alone.errPath).find("glimmets: no Data folder here or beside"),
               std::string::npos)
         << ReadFile(alone.errPath);
+}
+
+// Files a start reads because data names them, made into what is no regular file: each is
+// refused with a line and the run goes on. Before, the start waited for ever in the open or the
+// read of such a file, deaf to SIGTERM.
+bool WaitForLine(const std::string& path, const std::string& text, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (ReadFile(path).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// Data/Icon.bmp as a FIFO held a windowed start in the icon's open.
+TEST(GlimmetsProcess, AnIconThatIsAFifoIsRefusedAndTheWindowOpens) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ScratchSettings scratch(DefaultSettings());
+    ASSERT_EQ(mkfifo((scratch.root + "/Data/Icon.bmp").c_str(), 0600), 0);
+    Child c = Start(scratch, {});
+    const bool said = WaitForLine(
+        c.errPath, "no window icon: Data/Icon.bmp could not be read (is not a regular file)",
+        std::chrono::seconds(30));
+    kill(c.pid, SIGTERM);
+    EXPECT_TRUE(said) << ReadFile(c.errPath);
+    EXPECT_EQ(WaitFor(c), 0) << ReadFile(c.errPath);
+}
+
+// A room's music track named ../../../../../../../../proc/self/fd/1, which reaches the pipe on
+// standard output, held the loader in the track's read.
+TEST(GlimmetsProcess, AMusicTrackOnThePipedStandardOutputIsRefusedAndTheRoomPlays) {
+    ScratchSettings scratch(
+        DefaultSettings("\t<setting key=\"xml\">Data/XML/</setting>\n"
+                        "\t<setting key=\"loadXML\">World.xml</setting>\n"
+                        "\t<setting key=\"audio\">Data/Audio/</setting>\n"));
+    const std::string xml = scratch.root + "/Data/XML/";
+    std::filesystem::create_directories(xml);
+    std::filesystem::create_directories(scratch.root + "/Data/Audio");
+    std::ofstream(xml + "World.xml") << "<W><S><P key=\"firstRoom\">piped</P></S><R>"
+                                        "<Room name=\"piped\"><P key=\"data\">Piped.xml</P></Room>"
+                                        "</R></W>";
+    const std::string track = "../../../../../../../../proc/self/fd/1";
+    std::ofstream(xml + "Piped.xml")
+        << "<Room><Properties/><Music><Track><P key=\"file\">" << track
+        << "</P><P key=\"alias\">main</P><P key=\"melody\">1</P><P key=\"track\">1</P>"
+           "<P key=\"loop\">true</P></Track></Music><Objects/></Room>";
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    Launch piped;
+    piped.beforeExec = [&out] {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+    };
+    Child c = Start(scratch, {"--steps", "30"}, kHeadless, piped);
+    close(out[1]);
+    const int status = WaitFor(c);  // nothing reads the pipe: the run prints far less than it holds
+    std::string printed;
+    char chunk[4096];
+    for (ssize_t got; (got = read(out[0], chunk, sizeof chunk)) > 0;)
+        printed.append(chunk, static_cast<size_t>(got));
+    close(out[0]);
+    EXPECT_EQ(status, 0) << ReadFile(c.errPath);
+    EXPECT_NE(printed.find("fixed steps, room \"piped\""), std::string::npos) << printed;
+    EXPECT_NE(ReadFile(c.errPath).find("Data/Audio/" + track +
+                                       ": cannot read sound: is not a regular file"),
+              std::string::npos)
+        << ReadFile(c.errPath);
 }
 
 }  // namespace

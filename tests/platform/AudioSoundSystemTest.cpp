@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoneFifo.h"
 #include "platform/audio/SoundFile.h"
 #include "platform/audio/SoundSystem.h"
 
@@ -168,6 +169,82 @@ TEST_F(SoundSystemTest, MissingOrBrokenFileGivesNoSound) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find(dir.string() +
                                                           "/: cannot read sound: is a folder"),
               std::string::npos);
+}
+
+// A sound a room or a sound list names that is no regular file: a FIFO would hold the loader in
+// its open until a writer came, a pipe (a name that reaches /proc/self/fd/1) until it ended.
+// Each is refused at once with a line, streamed or decoded whole.
+TEST_F(SoundSystemTest, AFileThatIsNoRegularFileIsRefusedWithALine) {
+    std::ifstream in(WriteRamp("small.wav", 64, kRate, SoundFormat::Wav16), std::ios::binary);
+    const std::string wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (bool stream : {false, true}) {
+        for (bool pipe : {false, true}) {
+            const std::string what =
+                std::string(pipe ? "pipe" : "FIFO") + (stream ? " stream" : "");
+            testing_fifo::LoneFifo fifo((dir / "music_loop.ogg").string());
+            testing_fifo::FilledPipe filled(wav);
+            ASSERT_TRUE(fifo.ready() && filled.ready()) << what;
+            const std::string path = pipe ? filled.path() : fifo.path();
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(system.CreateSound(path, stream, true)) << what;
+            EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                          path + ": cannot read sound: is not a regular file"),
+                      std::string::npos)
+                << what;
+        }
+    }
+}
+
+// A WAV that says it holds one frame a second is small on disk and huge once resampled to the
+// output rate: 44,100 frames become 1.9e9. Decoded whole such a sound is refused before any
+// decoding; streamed it plays, as a stream holds only what it decodes ahead.
+TEST_F(SoundSystemTest, ASoundTooLongAtTheOutputRateIsDecodedWholeNever) {
+    struct Case {
+        const char* name;
+        int64_t frames;
+        bool stream;
+        const char* line;  // none: the sound is made
+    } cases[] = {
+        {"slow.wav", 44100, false, "it lasts 44100 s at 44100 Hz"},
+        {"six_minutes.wav", 360, false, "it lasts 360 s at 44100 Hz"},
+        {"slow_stream.wav", 44100, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string path = WriteRamp(c.name, c.frames, 1);
+        testing::internal::CaptureStderr();
+        const SoundHandle sound = system.CreateSound(path, c.stream, false);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.line) {
+            EXPECT_FALSE(sound) << c.name;
+            EXPECT_NE(
+                err.find(path + ": sound is too long to decode whole (at most 300 s): " + c.line),
+                std::string::npos)
+                << err;
+            continue;
+        }
+        ASSERT_TRUE(sound) << c.name << ": " << err;
+        EXPECT_EQ(system.SoundLengthMs(sound), 44100u * 1000u);
+        system.Play(sound, false);
+        system.ServiceStreams();
+        const std::vector<float> left = MixLeft(4);
+        EXPECT_FLOAT_EQ(left[0], Ramp(0));
+        EXPECT_FLOAT_EQ(left[2], Ramp(0) + (Ramp(1) - Ramp(0)) * 2.0f / kRate);
+    }
+}
+
+// A long decode asks whether to stop between its pieces and gives up, with a line, once told.
+TEST_F(SoundSystemTest, DecodingWholeGivesUpWhenAskedToStop) {
+    const std::string path = WriteRamp("long.wav", kRate * 2);
+    int asked = 0;
+    system.SetStopCheck([&asked] { return ++asked > 3; });
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(system.CreateSound(path, false, false));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  path + ": decoding stopped, the game is quitting"),
+              std::string::npos);
+    EXPECT_EQ(asked, 4);
+    system.SetStopCheck(nullptr);
+    EXPECT_TRUE(system.CreateSound(path, false, false));
 }
 
 // Ogg Vorbis files cut short or damaged: those the decoder refuses give no sound, any it opens

@@ -200,6 +200,69 @@ TEST(Decode, MissingOrDamagedFileGivesNoneAndNamesTheFile) {
     }
 }
 
+std::string LittleEndian16(unsigned v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+
+// A GIF's screen and one image of the given size, with a scrap of picture data.
+std::string GifHeader(unsigned width, unsigned height) {
+    return "GIF89a" + LittleEndian16(width) + LittleEndian16(height) + std::string("\x80\0\0", 3) +
+           std::string(6, '\0') + "," + LittleEndian16(0) + LittleEndian16(0) +
+           LittleEndian16(width) + LittleEndian16(height) + std::string("\0\x08\x02\x4c\x01\0;", 8);
+}
+
+// Files whose content is not a picture the game ships, whatever their names say: SDL_image
+// would hand each to a decoder of its own guessing, where an XPM that lists fewer colours than
+// it declares crashes, a GIF of these sizes crashes and a 32-byte XCF header spins for ever.
+// Each is refused before any decoding, with a line naming the file and why; so is a picture
+// larger than any the game could use.
+TEST(Decode, OnlyPngAndJpegOfAUsableSizeReachADecoder) {
+    std::string jpegHuge = EncodeGreyJpeg(3, 2, 200);
+    const size_t frame = jpegHuge.find("\xFF\xC0");
+    jpegHuge.replace(frame + 5, 4, "\xFF\xFF\xFF\xFF");
+    std::string pngHuge = EncodePng(SmallRGBA());
+    pngHuge.replace(16, 8, std::string("\0\x01\x86\xA0\0\x01\x86\xA0", 8));  // 100000 x 100000
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"Xpm.png",
+         "/* XPM */\nstatic char *x[] = {\n\"2 2 2 1\",\n\"a c #FF0000\",\n\"aa\",\n\"aa\"\n};\n",
+         "its format is XPM; only PNG and JPEG images are read"},
+        {"Gif16384.png", GifHeader(16384, 2), "its format is GIF"},
+        {"Gif0.png", GifHeader(0, 2), "its format is GIF"},
+        {"Gif65535.png", GifHeader(65535, 2), "its format is GIF"},
+        {"Xcf.png", std::string("gimp xcf file\0\0\0\0\x10\0\0\0\x10", 22) + std::string(10, '\0'),
+         "its format is XCF"},
+        {"Icon.png", std::string("BM") + std::string(60, '\0'), "its format is BMP"},
+        {"Targa.tga", std::string("\0\0\x02", 3) + std::string(15, '\0'),
+         "its format is none that is known"},
+        {"Huge.png", pngHuge, "100000 x 100000 pixels, more than the 67108864 a picture may have"},
+        {"Huge.jpg", jpegHuge, "65535 x 65535 pixels, more than the 67108864 a picture may have"},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        const std::string path = folder.path() + c.name;
+        WriteFile(path, c.bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(DecodeImage(path, false), nullptr) << c.name;
+        EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                    HasSubstr("Image " + path + ": cannot be read (" + c.reason))
+            << c.name;
+    }
+}
+
+// The format is the content's, not the name's: a JPEG named .png decodes as the JPEG it is.
+TEST(Decode, AJpegNamedPngIsReadAsJpeg) {
+    ScratchFolder folder;
+    WriteFile(folder.path() + "photo.png", EncodeGreyJpeg(3, 2, 100));
+    SDL_Surface* image = DecodeImage(folder.path() + "photo.png", false);
+    ASSERT_NE(image, nullptr);
+    EXPECT_THAT(PixelAt(image, 2, 1), ElementsAre(100, 100, 100, 255));
+    SDL_FreeSurface(image);
+}
+
 TEST(Convert, HonoursTheSourcePitchAndPremultiplyLeavesPadding) {
     // 2 x 2 pixels of 32-bit BGRA with rows 20 bytes apart.
     std::vector<uint8_t> memory(40, 0xEE);

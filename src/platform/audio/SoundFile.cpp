@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
+#include <limits>
 #include <new>
 
 namespace Orvane {
@@ -23,6 +23,18 @@ void ToStereo(const float* raw, int channels, int64_t frames, float* dst) {
     }
 }
 
+// A length in file frames at the output rate, held below what an int64_t can count.
+int64_t OutputFrames(int64_t fileFrames, int fileRate, int outputRate) {
+    const double frames = std::ceil(static_cast<double>(fileFrames) * outputRate / fileRate);
+    constexpr double kMost = static_cast<double>(std::numeric_limits<int64_t>::max() / 2);
+    return frames < kMost ? static_cast<int64_t>(frames) : static_cast<int64_t>(kMost);
+}
+
+std::string TooLong(const std::string& path, const std::string& length) {
+    return path + ": sound is too long to decode whole (at most " +
+           std::to_string(kMaxDecodedSeconds) + " s): " + length;
+}
+
 }  // namespace
 
 SoundReader::~SoundReader() {
@@ -31,15 +43,17 @@ SoundReader::~SoundReader() {
 
 bool SoundReader::Open(const std::string& path, int outputRate, std::string& error) {
     Close();
-    std::error_code folderCheck;
-    if (std::filesystem::is_directory(path, folderCheck)) {
-        error = path + ": cannot read sound: is a folder";
+    std::string reason;
+    if (source_.Open(path, reason) != RegularFile::Status::Open) {
+        error = path + ": cannot read sound: " + reason;
         return false;
     }
     SF_INFO info{};
-    file_ = sf_open(path.c_str(), SFM_READ, &info);
+    // The descriptor stays ours: Close closes it after libsndfile is done with it.
+    file_ = sf_open_fd(source_.Descriptor(), SFM_READ, &info, SF_FALSE);
     if (!file_) {
         error = path + ": cannot read sound: " + sf_strerror(nullptr);
+        source_.Close();
         return false;
     }
     if (info.channels <= 0 || info.samplerate <= 0 || outputRate <= 0) {
@@ -51,9 +65,7 @@ bool SoundReader::Open(const std::string& path, int outputRate, std::string& err
     fileRate_ = info.samplerate;
     outRate_ = outputRate;
     fileFrames_ = info.frames > 0 ? info.frames : 0;
-    frames_ = fileRate_ == outRate_ ? fileFrames_
-                                    : static_cast<int64_t>(std::ceil(
-                                          static_cast<double>(fileFrames_) * outRate_ / fileRate_));
+    frames_ = fileRate_ == outRate_ ? fileFrames_ : OutputFrames(fileFrames_, fileRate_, outRate_);
     raw_.assign(static_cast<size_t>(kChunkFrames * fileChannels_), 0.0f);
     window_.assign(static_cast<size_t>(kChunkFrames * 2), 0.0f);
     SeekFile(0);
@@ -64,6 +76,7 @@ bool SoundReader::Open(const std::string& path, int outputRate, std::string& err
 void SoundReader::Close() {
     if (file_) sf_close(file_);
     file_ = nullptr;
+    source_.Close();
 }
 
 void SoundReader::SeekFile(int64_t fileFrame) {
@@ -146,18 +159,34 @@ int64_t SoundReader::ReadResampled(float* dst, int64_t count) {
 }
 
 std::shared_ptr<SoundData> DecodeSoundFile(const std::string& path, int outputRate,
-                                           std::string& error) {
+                                           std::string& error, const StopCheck& stop) {
     SoundReader reader;
     if (!reader.Open(path, outputRate, error)) return nullptr;
+    // A file at a very low rate is short on disk but huge once resampled: its length at the
+    // output rate is what decoding whole would hold.
+    const int64_t most = kMaxDecodedSeconds * outputRate;
+    if (reader.Frames() > most) {
+        error = TooLong(path, "it lasts " + std::to_string(reader.Frames() / outputRate) +
+                                  " s at " + std::to_string(outputRate) + " Hz");
+        return nullptr;
+    }
     auto data = std::make_shared<SoundData>();
-    // The length a file claims is a hint (an mp3 header can claim trillions of frames).
+    // The length a file claims is a hint (an mp3 without a length header can be longer).
     const int64_t hint = std::min<int64_t>(reader.Frames(), kMaxReserveSeconds * outputRate);
     try {
         data->samples.reserve(static_cast<size_t>(hint * 2));
         std::vector<float> chunk(static_cast<size_t>(kChunkFrames * 2));
         for (;;) {
+            if (stop && stop()) {
+                error = path + ": decoding stopped, the game is quitting";
+                return nullptr;
+            }
             const int64_t got = reader.Read(chunk.data(), kChunkFrames);
             if (got <= 0) break;
+            if (static_cast<int64_t>(data->samples.size() / 2) + got > most) {
+                error = TooLong(path, "it goes on past that");
+                return nullptr;
+            }
             data->samples.insert(data->samples.end(), chunk.begin(), chunk.begin() + 2 * got);
         }
     } catch (const std::bad_alloc&) {

@@ -4,9 +4,12 @@
 // always counted in output frames.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/RegularFile.h"
 
 typedef struct sf_private_tag SNDFILE;
 
@@ -25,7 +28,8 @@ public:
     SoundReader& operator=(const SoundReader&) = delete;
     ~SoundReader();
 
-    // False with a line in error naming the file when libsndfile cannot read it.
+    // False with a line in error naming the file when it is not a regular file or libsndfile
+    // cannot read it.
     bool Open(const std::string& path, int outputRate, std::string& error);
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
@@ -43,6 +47,7 @@ private:
     bool Cover(int64_t fileFrame);  // decodes until the window holds fileFrame
     void SeekFile(int64_t fileFrame);
 
+    RegularFile source_;
     SNDFILE* file_ = nullptr;
     int fileChannels_ = 0;
     int fileRate_ = 0;
@@ -63,8 +68,17 @@ enum class SoundFormat { WavFloat, Wav16, Ogg, Flac, Mp3 };
 bool WriteSoundFile(const std::string& path, const std::vector<float>& samples, int channels,
                     int rate, SoundFormat format, std::string& error);
 
-// Decodes a whole file; null with error set when it cannot be read.
+// The longest sound decoded whole, at the output rate. Sound effects last seconds; music is
+// streamed, which holds only what it decodes ahead.
+constexpr int64_t kMaxDecodedSeconds = 300;
+
+// Asked between pieces of a long piece of work: true once it should give up.
+using StopCheck = std::function<bool()>;
+
+// Decodes a whole file; null with error set when it cannot be read, when it lasts longer than
+// kMaxDecodedSeconds at the output rate (refused before decoding when its header says so), or
+// when stop answers true.
 std::shared_ptr<SoundData> DecodeSoundFile(const std::string& path, int outputRate,
-                                           std::string& error);
+                                           std::string& error, const StopCheck& stop = {});
 
 }  // namespace Orvane

@@ -277,7 +277,7 @@ SoundHandle SoundSystem::CreateSound(const std::string& path, bool stream, bool 
         }
         sound.frames = probe.Frames();
     } else {
-        sound.data = DecodeSoundFile(path, rate_, error);
+        sound.data = DecodeSoundFile(path, rate_, error, stop_);
         if (!sound.data) {
             std::cerr << "audio: " << error << "\n";
             return {};

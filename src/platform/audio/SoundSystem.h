@@ -53,7 +53,11 @@ public:
     void SetGroupMute(int group, bool mute);
     bool GroupMute(int group) const;
 
-    // Null handle, with a line on stderr, when the file cannot be read.
+    // Asked while a sound is decoded whole, so that a long decode gives up when the program
+    // quits. Set before any sound is made.
+    void SetStopCheck(StopCheck stop) { stop_ = std::move(stop); }
+    // Null handle, with a line on stderr, when the file cannot be read, is not a regular file,
+    // or (decoded whole) lasts too long or is stopped (SoundFile.h).
     SoundHandle CreateSound(const std::string& path, bool stream, bool loop);
     // Ends every channel of the sound and forgets it.
     void ReleaseSound(SoundHandle sound);
@@ -140,6 +144,7 @@ private:
     std::vector<Group> groups_;
     std::vector<Sound> sounds_;
     int rate_ = kDefaultRate;
+    StopCheck stop_;
     bool deviceOpen_ = false;
     bool initialised_ = false;
     bool ownsSdlAudio_ = false;
