@@ -274,7 +274,7 @@ void Editor::HandleRequests() {
             RequestRoomJump(CurrentRoomIndex() + 1);
         } else if (previousRoomRequest) {
             previousRoomRequest = false;
-            RequestRoomJump(CurrentRoomIndex() + 1);
+            RequestRoomJump(CurrentRoomIndex() - 1);
         }
     } else if (reselectRequest) {
         SelectObject(reselectName, false);
@@ -507,7 +507,9 @@ void Editor::NextRoom() {
 }
 
 void Editor::PreviousRoom() {
-    NextRoom();
+    if (CurrentRoomIndex() <= 0) return;  // the first room has none before it
+    previousRoomRequest = true;
+    Changed();
 }
 
 std::string Editor::UniqueName(const std::string& base, const XmlNode* objects) {

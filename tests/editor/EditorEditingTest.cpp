@@ -596,30 +596,41 @@ TEST_F(CommandTest, AChangeClosesAndReopensTheEditorOverTheNextFramesThenReselec
     EXPECT_FALSE(editor.reselectRequest);
 }
 
-TEST_F(CommandTest, TheRoomButtonsStepToTheNextRoomThroughAReload) {
-    for (const char* button : {"LoadNextRoom", "LoadPrevRoom"}) {
-        SCOPED_TRACE(button);
+// "Load Prev Room" stepped to the next room, like "Load Next Room".
+TEST_F(CommandTest, TheRoomButtonsStepThroughAReload) {
+    rooms.rooms[1].next = "room3";
+    rooms.rooms.push_back({"room3", "Rooms/Room3.xml", "", {}});
+    for (const char* file : {"Rooms/Room2.xml", "Rooms/Room3.xml"})
+        edt::WriteFile(folder / file, edt::kRoomXml);
+    struct Case {
+        const char* button;
+        int room;
+        int jump;     // -1: none
+        bool reload;  // the editor is closed (saving) and opened again
+    } cases[] = {
+        {"LoadNextRoom", 0, 1, true}, {"LoadNextRoom", 1, 2, true}, {"LoadNextRoom", 2, -1, true},
+        {"LoadPrevRoom", 2, 1, true}, {"LoadPrevRoom", 1, 0, true}, {"LoadPrevRoom", 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " in room " + std::to_string(c.room));
+        rooms.currentRoom = c.room;
         rooms.jumpRequest = -1;
+        engine.editorKeyRequest = false;
         Open();
-        Press(editor.RootPanel(), button);
+        Press(editor.RootPanel(), c.button);
         Frame();
-        EXPECT_TRUE(engine.editorKeyRequest);
+        EXPECT_EQ(engine.editorKeyRequest, c.reload);
         engine.editorKeyRequest = false;
         editor.Close();  // what the main loop does with the request
         Frame();
-        EXPECT_EQ(rooms.jumpRequest, 1);
+        EXPECT_EQ(rooms.jumpRequest, c.jump);
         Frame();
-        EXPECT_TRUE(engine.editorKeyRequest);
+        EXPECT_EQ(engine.editorKeyRequest, c.reload);  // and opens it again
         engine.editorKeyRequest = false;
         Frame();
         Frame();
+        EXPECT_FALSE(editor.nextRoomRequest || editor.previousRoomRequest);
     }
-    rooms.currentRoom = 1;  // the last room: no step
-    rooms.jumpRequest = -1;
-    editor.NextRoom();
-    Frame();
-    Frame();
-    EXPECT_EQ(rooms.jumpRequest, -1);
 }
 
 class SaveTest : public EditingTest {};
