@@ -379,19 +379,18 @@ TEST_F(PlacedTest, AMoveScaleOrTurnChangesOnlyTheObjectsElementInTheRoom) {
     enum Way { QClickIt, ItsRoomPanel, TheArchetypesPanel };
     struct Case {
         const char* what;
-        int beam;
+        int beam;  // the archetype's panel selects the first of its name
         Way way;
-        int key;     // 0, s or r held while dragging
-        int chosen;  // the beam the archetype's panel selects: the first of its name
+        int key;  // 0, s or r held while dragging
         const char *positionX, *positionY, *scaleX, *rotation;
     } cases[] = {
-        {"q-click the second, move", 1, QClickIt, 0, 1, "510", "105", "-", "-"},
-        {"q-click the third, which has no Spacial in the room, move", 2, QClickIt, 0, 2, "910",
-         "105", "-", "-"},
-        {"q-click the third, turn", 2, QClickIt, kR, 2, "-", "-", "-", "5"},
-        {"its room panel, scale", 1, ItsRoomPanel, kS, 1, "-", "-", "1.1", "-"},
-        {"its room panel, move", 0, ItsRoomPanel, 0, 0, "110", "105", "-", "-"},
-        {"the archetype's panel, turn", 0, TheArchetypesPanel, kR, 0, "-", "-", "-", "5"},
+        {"q-click the second, move", 1, QClickIt, 0, "510", "105", "-", "-"},
+        {"q-click the third, which has no Spacial in the room, move", 2, QClickIt, 0, "910", "105",
+         "-", "-"},
+        {"q-click the third, turn", 2, QClickIt, kR, "-", "-", "-", "5"},
+        {"its room panel, scale", 1, ItsRoomPanel, kS, "-", "-", "1.1", "-"},
+        {"its room panel, move", 0, ItsRoomPanel, 0, "110", "105", "-", "-"},
+        {"the archetype's panel, turn", 0, TheArchetypesPanel, kR, "-", "-", "-", "5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -402,8 +401,8 @@ TEST_F(PlacedTest, AMoveScaleOrTurnChangesOnlyTheObjectsElementInTheRoom) {
         if (c.way == QClickIt) QClick(beams[c.beam]);
         if (c.way == ItsRoomPanel) Press(RoomPanel(c.beam), RoomPanel(c.beam)->barName + "select");
         if (c.way == TheArchetypesPanel) Press(Panel("beam"), Panel("beam")->barName + "select");
-        EXPECT_EQ(editor.SelectedSpacial(), beams[c.chosen]);
-        const SpacialTransform before = beams[c.chosen]->committed;
+        EXPECT_EQ(editor.SelectedSpacial(), beams[c.beam]);
+        const SpacialTransform before = beams[c.beam]->committed;
         if (c.key) events.KeyDown(c.key);
         Drag(300, 300, c.key == kR ? 2 : 10, c.key == kR ? 30 : 5);
         if (c.key) events.KeyUp(c.key);
@@ -414,15 +413,15 @@ TEST_F(PlacedTest, AMoveScaleOrTurnChangesOnlyTheObjectsElementInTheRoom) {
         const char* const placedX[] = {"480", "980", "-"};
         for (int n = 0; n < 3; ++n) {
             SCOPED_TRACE(n);
-            const bool it = n == c.chosen;
+            const bool it = n == c.beam;
             EXPECT_EQ(Saved(n, "position", "x"),
                       it && std::string(c.positionX) != "-" ? c.positionX : placedX[n]);
             EXPECT_EQ(Saved(n, "position", "y"), it ? c.positionY : "-");
             EXPECT_EQ(Saved(n, "scale", "x"), it ? c.scaleX : "-");
             EXPECT_EQ(Saved(n, nullptr, "rotation"), it ? c.rotation : "-");
         }
-        beams[c.chosen]->committed = before;
-        beams[c.chosen]->editorSelected = false;
+        beams[c.beam]->committed = before;
+        beams[c.beam]->editorSelected = false;
     }
 }
 
