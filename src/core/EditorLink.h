@@ -16,7 +16,8 @@ public:
     // True when the panels took the event.
     virtual bool OfferEvent(const SDL_Event& event) = 0;
     virtual void Draw() = 0;
-    virtual void PickObject(const std::string& name) = 0;
+    // A q-click on the live object of that id.
+    virtual void PickObject(int id) = 0;
     // The active camera's position, kept while open.
     virtual float CameraX() const = 0;
     virtual float CameraY() const = 0;

@@ -155,7 +155,7 @@ void Spacial::HandleEditorPicks() {
     Orvane::InputEvent event;
     while (Orvane::gInput->NextEvent(event)) {
         if (!PickedBy(event) || !owner) continue;
-        if (Orvane::EditorLink* editor = Orvane::EditorHook::Get()) editor->PickObject(owner->name);
+        if (Orvane::EditorLink* editor = Orvane::EditorHook::Get()) editor->PickObject(owner->id);
     }
 }
 

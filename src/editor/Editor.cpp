@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "core/Commands.h"
 #include "core/EngineState.h"
@@ -143,6 +144,13 @@ void Editor::Open() {
     }
     SetCursorShown(true);
     NewPanel(*document, files_[0]->xml.FirstElement(), true)->Build(0, 0, 0, -1, -1);
+    // After the panels: filling them opened every resource file the names come from.
+    placed_.Read(files_[0]->xml.FirstElement(), [this](const std::string& file) -> const XmlNode* {
+        const std::string name = ForwardSlashes(file);
+        for (const auto& opened : files_)
+            if (opened->name == name) return opened->xml.FirstElement();
+        return nullptr;
+    });
     if (gEngine) gEngine->editorOpen = true;
     reloadRequest = secondPassRequest = nextRoomRequest = previousRoomRequest = false;
     rightHeld = leftHeld = false;
@@ -212,6 +220,7 @@ void Editor::Close() {
     // The bars and their queued actions refer to the panels: they go first.
     ui_.Terminate();
     resourcePanels_.clear();
+    placed_.Clear();
     panels_.clear();
     fileNames_.clear();
     files_.clear();
@@ -265,7 +274,7 @@ void Editor::HandleRequests() {
             RequestRoomJump(CurrentRoomIndex() + 1);
         } else if (previousRoomRequest) {
             previousRoomRequest = false;
-            RequestRoomJump(CurrentRoomIndex() + 1);
+            RequestRoomJump(CurrentRoomIndex() - 1);
         }
     } else if (reselectRequest) {
         SelectObject(reselectName, false);
@@ -313,6 +322,7 @@ void Editor::HandleMotion(const InputEvent& event, Spacial* camera, Spacial* sel
         const float scaleY = camera ? camera->committed.scaleY : 1;
         const DragKind kind = DragObject(selected->committed, event.x - leftLastX,
                                          event.y - leftLastY, s, r, rightHeld, scaleX, scaleY);
+        if (kind == DragKind::Move) positionChanged = true;
         if (kind == DragKind::Scale) scaleChanged = true;
         if (kind == DragKind::Rotate) rotationChanged = true;
         leftLastX = event.x, leftLastY = event.y;
@@ -334,7 +344,11 @@ XmlNode* Editor::EnsureSpacialValue(XmlNode*& slot, const char* group, const cha
         parent = ChildLabelled(spacial, group);
         if (!parent) {
             parent = NewProperty(document, group);
-            spacial->append_node(parent);
+            // The position first, as the shipped files spell a Spacial.
+            if (std::strcmp(group, "position") == 0)
+                spacial->prepend_node(parent);
+            else
+                spacial->append_node(parent);
         }
     }
     slot = ChildLabelled(parent, axis);
@@ -356,10 +370,14 @@ void Editor::WriteBack(Spacial& selected) {
         originX = gRoomManager->CurrentRoomProperties().originX;
         originY = gRoomManager->CurrentRoomProperties().originY;
     }
-    SetText(document, EnsureSpacialValue(selectedXml_.positionX, "position", "x"),
-            FormatNumber(t.x - originX));
-    SetText(document, EnsureSpacialValue(selectedXml_.positionY, "position", "y"),
-            FormatNumber(t.y - originY));
+    // Only what the drags changed: a click that selects leaves the element as it was.
+    if (positionChanged) {
+        SetText(document, EnsureSpacialValue(selectedXml_.positionX, "position", "x"),
+                FormatNumber(t.x - originX));
+        SetText(document, EnsureSpacialValue(selectedXml_.positionY, "position", "y"),
+                FormatNumber(t.y - originY));
+        positionChanged = false;
+    }
     if (scaleChanged) {
         SetText(document, EnsureSpacialValue(selectedXml_.scaleX, "scale", "x"),
                 FormatNumber(t.scaleX));
@@ -391,52 +409,88 @@ void Editor::ClearSelection() {
     selectedObject_ = nullptr;
     selectedDocument_ = nullptr;
     selectedPanel_ = nullptr;
-    scaleChanged = rotationChanged = false;
+    positionChanged = scaleChanged = rotationChanged = false;
 }
 
 void Editor::SelectObject(const std::string& name, bool force) {
     if ((name == "camera" && !force) || name.empty() || !gObjectManager) return;
-    Spacial* current = SelectedSpacial();
-    const float limit = current ? current->committed.z : 1e11f;
-    Spacial* spacial = SpacialOf(gObjectManager->FindByName(name));
-    if (!spacial || spacial->committed.z > limit) return;
-    // One panel only: a second panel of the same name (the object's archetype, say) would
-    // select the object again, which drops the selection. The room's own object goes first.
-    EditorPanel* chosen = nullptr;
-    const XmlNode* objects =
-        files_.empty() ? nullptr : ChildElementNamed(files_[0]->xml.FirstElement(), "Objects");
-    for (const auto& panel : panels_) {
-        if (panel->name != name) continue;
-        if (panel->element && objects && panel->element->parent() == objects) {
-            chosen = panel.get();
-            break;
-        }
-        if (!chosen) chosen = panel.get();
-    }
-    if (chosen) SelectThroughPanel(*chosen);
+    Offer(gObjectManager->FindByName(name));
+}
+
+void Editor::PickObject(int id) {
+    Object* object = gObjectManager ? gObjectManager->FindById(id) : nullptr;
+    if (object && object->name != "camera") Offer(object);
+}
+
+void Editor::Offer(Object* object) {
+    Spacial* spacial = SpacialOf(object);
+    if (!spacial) return;
+    // An object behind the selected one does not take the selection.
+    const Spacial* current = SelectedSpacial();
+    if (spacial->committed.z > (current ? current->committed.z : 1e11f)) return;
+    SelectLive(*object);
 }
 
 void Editor::SelectThroughPanel(EditorPanel& panel) {
-    if (!gObjectManager) return;
-    const int id = gObjectManager->FindIdByName(panel.name);
-    if (id == 0) return;
-    Object* object = gObjectManager->FindById(id);
-    Spacial* spacial = SpacialOf(object);
+    if (Object* object = LiveObjectOf(panel)) SelectLive(*object);
+}
+
+Object* Editor::LiveObjectOf(const EditorPanel& panel) const {
+    if (!gObjectManager) return nullptr;
+    std::string name;
+    int n = 0;
+    if (!placed_.Find(panel.element, name, n)) return gObjectManager->FindByName(panel.name);
+    int id = 0;
+    {
+        std::lock_guard<std::mutex> lock(gObjectManager->ListMutex());
+        for (const auto& live : gObjectManager->live) {
+            if (live->name == name && n-- == 0) {
+                id = live->id;
+                break;
+            }
+        }
+    }
+    return gObjectManager->FindById(id);
+}
+
+EditorPanel* Editor::PanelOf(const XmlNode* element) const {
+    for (const auto& panel : panels_)
+        if (panel->element == element) return panel.get();
+    return nullptr;
+}
+
+void Editor::SelectLive(Object& object) {
+    Spacial* spacial = SpacialOf(&object);
     Spacial* previous = SelectedSpacial();
     if (previous) previous->editorSelected = false;
-    if (!spacial || spacial == previous) {
-        // Selecting the selected object again drops the selection.
-        ClearSelection();
+    const bool again = spacial == previous;
+    ClearSelection();
+    // Selecting the selected object again drops the selection.
+    if (!spacial || again) return;
+    // The objects of one name before it, in id order: they were loaded from the elements of
+    // that name before its own.
+    int before = 0;
+    {
+        std::lock_guard<std::mutex> lock(gObjectManager->ListMutex());
+        for (const auto& live : gObjectManager->live) {
+            if (live->id >= object.id) break;
+            if (live->name == object.name) ++before;
+        }
+    }
+    XmlNode* element = placed_.Element(object.name, before);
+    if (!element) {
+        std::fprintf(stderr, "editor: %s is not placed by %s; it cannot be moved here\n",
+                     object.name.empty() ? "an object without a name" : object.name.c_str(),
+                     fileNames_.empty() ? "the room file" : fileNames_[0].c_str());
         return;
     }
-    ClearSelection();
-    selectedId_ = id;
-    selectedName_ = object->name;
-    selectedGeneration_ = object->roomGeneration;
-    selectedXml_ = panel.spacial;
-    selectedObject_ = panel.element;
-    selectedDocument_ = panel.document;
-    selectedPanel_ = &panel;
+    selectedId_ = object.id;
+    selectedName_ = object.name;
+    selectedGeneration_ = object.roomGeneration;
+    selectedXml_ = FindSpacialElements(element);
+    selectedObject_ = element;
+    selectedDocument_ = Document(0);
+    selectedPanel_ = PanelOf(element);
     spacial->editorSelected = true;
     spacial->highlightPhase = 1;
 }
@@ -453,7 +507,9 @@ void Editor::NextRoom() {
 }
 
 void Editor::PreviousRoom() {
-    NextRoom();
+    if (CurrentRoomIndex() <= 0) return;  // the first room has none before it
+    previousRoomRequest = true;
+    Changed();
 }
 
 std::string Editor::UniqueName(const std::string& base, const XmlNode* objects) {

@@ -17,6 +17,7 @@
 #include "editor/Catalogue.h"
 #include "editor/EditorPanel.h"
 #include "editor/EditorXml.h"
+#include "editor/RoomObjects.h"
 #include "platform/ui/PanelLayer.h"
 
 union SDL_Event;
@@ -25,6 +26,7 @@ class Spacial;
 namespace Orvane {
 
 struct InputEvent;
+class Object;
 
 class Editor : public EditorLink {
 public:
@@ -46,7 +48,7 @@ public:
     bool rightHeld = false, leftHeld = false;
     int rightLastX = 0, rightLastY = 0;
     int leftLastX = 0, leftLastY = 0;
-    bool scaleChanged = false, rotationChanged = false;
+    bool positionChanged = false, scaleChanged = false, rotationChanged = false;
     int nameCounter = 0;  // numbers appended to the names of added objects
 
     // Opens the editor over the current room (nothing when open, or when the room file
@@ -65,10 +67,13 @@ public:
     bool OfferEvent(const SDL_Event& event) override;
     // The panels, drawn over the frame.
     void Draw() override;
-    // Selects the object of that name (a q-click on it, or a reselect after a reload). The
+    // Selects the object of that name (a reselect after a reload), the first of several. The
     // camera is selected only when forced; an object behind the selected one is not taken.
+    // Only an object the room file places can be selected: its element there takes the
+    // moves, so an archetype file other rooms use never does.
     void SelectObject(const std::string& name, bool force = false);
-    void PickObject(const std::string& name) override { SelectObject(name); }
+    // A q-click on that object: selects it as SelectObject does, the camera never.
+    void PickObject(int id) override;
     float CameraX() const override { return cameraX; }
     float CameraY() const override { return cameraY; }
 
@@ -124,6 +129,12 @@ private:
     void HandleMotion(const InputEvent& event, Spacial* camera, Spacial* selected);
     void WriteBack(Spacial& selected);
     void ClearSelection();
+    void Offer(Object* object);
+    void SelectLive(Object& object);
+    // The live object a panel shows: the one its room element places, else the first of the
+    // panel's name (an archetype's panel).
+    Object* LiveObjectOf(const EditorPanel& panel) const;
+    EditorPanel* PanelOf(const XmlNode* element) const;
     void AddFromCatalogue(EditorPanel& objects, const Catalogue& catalogue, int choice);
     std::string UniqueName(const std::string& base, const XmlNode* objects);
     XmlNode* EnsureSpacialValue(XmlNode*& slot, const char* group, const char* axis);
@@ -133,6 +144,7 @@ private:
     std::vector<std::unique_ptr<OpenedFile>> files_;
     std::vector<std::string> fileNames_;
     std::set<std::string> unreadable_;  // resource files reported this opening
+    RoomObjects placed_;                // the room file's object elements
     std::vector<std::unique_ptr<EditorPanel>> panels_;
     std::vector<EditorPanel*> resourcePanels_;  // resource panel of file i is entry i - 1
     int barCounter_ = 0;

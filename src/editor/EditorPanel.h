@@ -14,15 +14,6 @@ namespace Orvane {
 class Editor;
 class EditorPanel;
 
-// The Spacial values of an object's XML the editor writes after a drag (each may be missing).
-struct SpacialElements {
-    XmlNode* positionX = nullptr;
-    XmlNode* positionY = nullptr;
-    XmlNode* scaleX = nullptr;
-    XmlNode* scaleY = nullptr;
-    XmlNode* rotation = nullptr;
-};
-
 // A line or group of a panel.
 struct EditorPanelEntry {
     enum Kind { Field, Group, PanelButton };

@@ -111,6 +111,25 @@ XmlNode* ChildLabelled(const XmlNode* element, const std::string& label) {
     return nullptr;
 }
 
+SpacialElements FindSpacialElements(const XmlNode* object) {
+    SpacialElements found;
+    const XmlNode* spacial = ChildLabelled(object, "Spacial");
+    if (!spacial) return found;
+    // A value is a leaf: an element with elements below it is a group of its own.
+    auto leaf = [](const XmlNode* parent, const char* label) -> XmlNode* {
+        XmlNode* value = parent ? ChildLabelled(parent, label) : nullptr;
+        return value && !Orvane::FirstElement(value) ? value : nullptr;
+    };
+    const XmlNode* position = ChildLabelled(spacial, "position");
+    const XmlNode* scale = ChildLabelled(spacial, "scale");
+    found.positionX = leaf(position, "x");
+    found.positionY = leaf(position, "y");
+    found.scaleX = leaf(scale, "x");
+    found.scaleY = leaf(scale, "y");
+    found.rotation = leaf(spacial, "rotation");
+    return found;
+}
+
 std::string FormatNumber(float value) {
     std::ostringstream out;
     out << value;

@@ -56,6 +56,17 @@ rapidxml::xml_attribute<>* FindAttribute(const XmlNode* element, const char* nam
 // The first child element whose display name is `label`, or null.
 XmlNode* ChildLabelled(const XmlNode* element, const std::string& label);
 
+// The Spacial values of an object element (each may be missing): under its "Spacial"
+// component, "x" and "y" of "position" and of "scale", and "rotation".
+struct SpacialElements {
+    XmlNode* positionX = nullptr;
+    XmlNode* positionY = nullptr;
+    XmlNode* scaleX = nullptr;
+    XmlNode* scaleY = nullptr;
+    XmlNode* rotation = nullptr;
+};
+SpacialElements FindSpacialElements(const XmlNode* object);
+
 // A number as the editor writes it: the stream's default notation, six significant digits.
 std::string FormatNumber(float value);
 

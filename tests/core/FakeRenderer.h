@@ -35,14 +35,14 @@ public:
         return takesEvents;
     }
     void Draw() override { ++draws; }
-    void PickObject(const std::string& name) override { picks.push_back(name); }
+    void PickObject(int id) override { picks.push_back(id); }
     float CameraX() const override { return cameraX; }
     float CameraY() const override { return cameraY; }
 
     bool takesEvents = false;
     int offered = 0;
     int draws = 0;
-    std::vector<std::string> picks;
+    std::vector<int> picks;
     float cameraX = 0, cameraY = 0;
 };
 

@@ -284,6 +284,197 @@ TEST_F(EditingTest, AClickOnAPanelNeverReachesTheGame) {
     EXPECT_TRUE(Panel("Objects")->Shown());
 }
 
+// Objects placed from one archetype file the way the rooms place the light beam: without a
+// name of their own, the archetype giving the name and the height, the room the x.
+const char* const kBeamRoom = R"(<Room>
+    <Objects>
+        <Object resource="Archetypes/Beam.xml">
+            <Component type="Spacial">
+                <Property key="position">
+                    <Property key="x">480</Property>
+                </Property>
+            </Component>
+        </Object>
+        <Object resource="Archetypes/Beam.xml">
+            <Component type="Spacial">
+                <Property key="position">
+                    <Property key="x">980</Property>
+                </Property>
+            </Component>
+        </Object>
+        <Object resource="Archetypes/Beam.xml"/>
+    </Objects>
+</Room>
+)";
+
+const char* const kBeamXml = R"(<Object name="beam">
+    <Component type="Spacial">
+        <Property key="position">
+            <Property key="y">-60</Property>
+            <Property key="z">45</Property>
+        </Property>
+    </Component>
+</Object>
+)";
+
+class PlacedTest : public EditingTest {
+protected:
+    void SetUp() override {
+        EditingTest::SetUp();
+        edt::WriteFile(folder / "Rooms/Room1.xml", kBeamRoom);
+        edt::WriteFile(folder / "Archetypes/Beam.xml", kBeamXml);
+        AddCamera(640, 360, 1);
+        // In the window as the camera shows it: world and window pixels agree.
+        beams[0] = AddLive("beam", 100, 100, 45, 100, 50);
+        beams[1] = AddLive("beam", 500, 100, 45, 100, 50);
+        beams[2] = AddLive("beam", 900, 100, 45, 100, 50);
+    }
+
+    // Holds q and clicks the beam, as the user selects it in the room; the button comes up
+    // a frame later.
+    void QClick(Spacial* beam) {
+        const int x = static_cast<int>(beam->committed.x) + 10;
+        const int y = static_cast<int>(beam->committed.y) + 10;
+        events.KeyDown(kQ);
+        events.MouseButton(1, true, x, y);
+        input.Poll();
+        editor.Update();
+        for (Spacial* each : beams)
+            each->Draw();  // the Spacials' picks, in the drawing after the update
+        events.MouseButton(1, false, x, y);
+        events.KeyUp(kQ);
+        Frame();
+    }
+
+    // The panel of the n-th object element of the room.
+    EditorPanel* RoomPanel(int n) {
+        Orvane::XmlNode* objects = editor.Document(0)->first_node("Room")->first_node("Objects");
+        Orvane::XmlNode* element = Orvane::FirstElement(objects);
+        for (int i = 0; i < n; ++i)
+            element = Orvane::NextElement(element);
+        for (const auto& panel : editor.Panels())
+            if (panel->element == element) return panel.get();
+        return nullptr;
+    }
+
+    // The text of a Spacial value of the n-th object of the saved room ("-" when it has none).
+    std::string Saved(int n, const char* group, const char* axis) {
+        Orvane::EditableXml room;
+        if (!room.Parse(RoomFile(), "room")) return "unreadable";
+        Orvane::XmlNode* element = Orvane::FirstElement(room.FirstElement()->first_node("Objects"));
+        for (int i = 0; i < n; ++i)
+            element = Orvane::NextElement(element);
+        Orvane::XmlNode* value = Orvane::ChildLabelled(element, "Spacial");
+        if (value && group) value = Orvane::ChildLabelled(value, group);
+        if (value) value = Orvane::ChildLabelled(value, axis);
+        return value ? Orvane::ValueText(value) : "-";
+    }
+
+    Spacial* beams[3] = {};
+};
+
+// A drag wrote into the element of the panel the object was found by, which for an object
+// named by its archetype is the archetype file's: every room that uses it changed.
+TEST_F(PlacedTest, AMoveScaleOrTurnChangesOnlyTheObjectsElementInTheRoom) {
+    enum Way { QClickIt, ItsRoomPanel, TheArchetypesPanel };
+    struct Case {
+        const char* what;
+        int beam;  // the archetype's panel selects the first of its name
+        Way way;
+        int key;  // 0, s or r held while dragging
+        const char *positionX, *positionY, *scaleX, *rotation;
+    } cases[] = {
+        {"q-click the second, move", 1, QClickIt, 0, "510", "105", "-", "-"},
+        {"q-click the third, which has no Spacial in the room, move", 2, QClickIt, 0, "910", "105",
+         "-", "-"},
+        {"q-click the third, turn", 2, QClickIt, kR, "-", "-", "-", "5"},
+        {"its room panel, scale", 1, ItsRoomPanel, kS, "-", "-", "1.1", "-"},
+        {"its room panel, move", 0, ItsRoomPanel, 0, "110", "105", "-", "-"},
+        {"the archetype's panel, turn", 0, TheArchetypesPanel, kR, "-", "-", "-", "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        edt::WriteFile(folder / "Rooms/Room1.xml", kBeamRoom);
+        for (Spacial* beam : beams)
+            beam->committed.scaleX = beam->committed.scaleY = 1, beam->committed.rotation = 0;
+        Open();
+        if (c.way == QClickIt) QClick(beams[c.beam]);
+        if (c.way == ItsRoomPanel) Press(RoomPanel(c.beam), RoomPanel(c.beam)->barName + "select");
+        if (c.way == TheArchetypesPanel) Press(Panel("beam"), Panel("beam")->barName + "select");
+        EXPECT_EQ(editor.SelectedSpacial(), beams[c.beam]);
+        const SpacialTransform before = beams[c.beam]->committed;
+        if (c.key) events.KeyDown(c.key);
+        Drag(300, 300, c.key == kR ? 2 : 10, c.key == kR ? 30 : 5);
+        if (c.key) events.KeyUp(c.key);
+        Frame();
+        ASSERT_TRUE(editor.Save());
+        editor.Close();
+        EXPECT_EQ(edt::ReadFile(folder / "Archetypes/Beam.xml"), kBeamXml);
+        const char* const placedX[] = {"480", "980", "-"};
+        for (int n = 0; n < 3; ++n) {
+            SCOPED_TRACE(n);
+            const bool it = n == c.beam;
+            EXPECT_EQ(Saved(n, "position", "x"),
+                      it && std::string(c.positionX) != "-" ? c.positionX : placedX[n]);
+            EXPECT_EQ(Saved(n, "position", "y"), it ? c.positionY : "-");
+            EXPECT_EQ(Saved(n, "scale", "x"), it ? c.scaleX : "-");
+            EXPECT_EQ(Saved(n, nullptr, "rotation"), it ? c.rotation : "-");
+        }
+        beams[c.beam]->committed = before;
+        beams[c.beam]->editorSelected = false;
+    }
+}
+
+TEST_F(PlacedTest, APlainQClickSelectsAndWritesNothing) {
+    Open();
+    ASSERT_TRUE(editor.Save());
+    const std::string asRead = RoomFile();
+    QClick(beams[0]);
+    EXPECT_EQ(editor.SelectedSpacial(), beams[0]);
+    ASSERT_TRUE(editor.Save());
+    EXPECT_EQ(RoomFile(), asRead);
+    EXPECT_EQ(edt::ReadFile(folder / "Archetypes/Beam.xml"), kBeamXml);
+}
+
+TEST_F(PlacedTest, TheArchetypeChangesThroughItsOwnFieldsOnly) {
+    Open();
+    EditorPanel* archetype = Panel("beam");
+    ASSERT_NE(archetype, nullptr);
+    // The Spacial group, its position group, and there the second field.
+    const Orvane::EditorPanelEntry* z = archetype->entries.back()->children[0]->children[1].get();
+    ASSERT_EQ(z->label, "z");
+    Press(archetype, z->name, 0, "50");
+    ASSERT_TRUE(editor.Save());
+    const std::string saved = edt::ReadFile(folder / "Archetypes/Beam.xml");
+    EXPECT_NE(saved.find("<Property key=\"z\">50</Property>"), std::string::npos) << saved;
+}
+
+// An object the game made, not placed by the room file, has no element there to take a move.
+TEST_F(EditingTest, AnObjectTheRoomDoesNotPlaceIsNotSelected) {
+    Spacial* rock = AddLive("rock", 300, 300);    // named like the open archetype Rock.xml
+    Spacial* spark = AddLive("spark", 300, 300);  // named like nothing in the files
+    Open();
+    for (const char* name : {"rock", "spark"}) {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStderr();
+        editor.SelectObject(name);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(editor.SelectedSpacial(), nullptr);
+        EXPECT_NE(err.find(std::string("editor: ") + name + " is not placed by Rooms/Room1.xml"),
+                  std::string::npos)
+            << err;
+    }
+    testing::internal::CaptureStderr();
+    Select("rock");  // the archetype panel's own button
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(editor.SelectedSpacial(), nullptr);
+    Drag(300, 300, 10, 0);
+    EXPECT_FLOAT_EQ(rock->committed.x, 300);
+    EXPECT_FLOAT_EQ(spark->committed.x, 300);
+    ASSERT_TRUE(editor.Save());
+    EXPECT_EQ(edt::ReadFile(folder / "Archetypes/Rock.xml"), edt::kRockXml);
+}
+
 class CommandTest : public EditingTest {
 protected:
     void SetUp() override {
@@ -404,30 +595,41 @@ TEST_F(CommandTest, AChangeClosesAndReopensTheEditorOverTheNextFramesThenReselec
     EXPECT_FALSE(editor.reselectRequest);
 }
 
-TEST_F(CommandTest, TheRoomButtonsStepToTheNextRoomThroughAReload) {
-    for (const char* button : {"LoadNextRoom", "LoadPrevRoom"}) {
-        SCOPED_TRACE(button);
+// "Load Prev Room" stepped to the next room, like "Load Next Room".
+TEST_F(CommandTest, TheRoomButtonsStepThroughAReload) {
+    rooms.rooms[1].next = "room3";
+    rooms.rooms.push_back({"room3", "Rooms/Room3.xml", "", {}});
+    for (const char* file : {"Rooms/Room2.xml", "Rooms/Room3.xml"})
+        edt::WriteFile(folder / file, edt::kRoomXml);
+    struct Case {
+        const char* button;
+        int room;
+        int jump;     // -1: none
+        bool reload;  // the editor is closed (saving) and opened again
+    } cases[] = {
+        {"LoadNextRoom", 0, 1, true}, {"LoadNextRoom", 1, 2, true}, {"LoadNextRoom", 2, -1, true},
+        {"LoadPrevRoom", 2, 1, true}, {"LoadPrevRoom", 1, 0, true}, {"LoadPrevRoom", 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " in room " + std::to_string(c.room));
+        rooms.currentRoom = c.room;
         rooms.jumpRequest = -1;
+        engine.editorKeyRequest = false;
         Open();
-        Press(editor.RootPanel(), button);
+        Press(editor.RootPanel(), c.button);
         Frame();
-        EXPECT_TRUE(engine.editorKeyRequest);
+        EXPECT_EQ(engine.editorKeyRequest, c.reload);
         engine.editorKeyRequest = false;
         editor.Close();  // what the main loop does with the request
         Frame();
-        EXPECT_EQ(rooms.jumpRequest, 1);
+        EXPECT_EQ(rooms.jumpRequest, c.jump);
         Frame();
-        EXPECT_TRUE(engine.editorKeyRequest);
+        EXPECT_EQ(engine.editorKeyRequest, c.reload);  // and opens it again
         engine.editorKeyRequest = false;
         Frame();
         Frame();
+        EXPECT_FALSE(editor.nextRoomRequest || editor.previousRoomRequest);
     }
-    rooms.currentRoom = 1;  // the last room: no step
-    rooms.jumpRequest = -1;
-    editor.NextRoom();
-    Frame();
-    Frame();
-    EXPECT_EQ(rooms.jumpRequest, -1);
 }
 
 class SaveTest : public EditingTest {};

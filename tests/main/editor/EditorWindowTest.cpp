@@ -16,14 +16,15 @@ const auto* const kDisplayHold =
 
 constexpr int kBackquote = 96, kQ = 113;
 
-// The text of a room object's Spacial position x in a room file, or "" when there is none.
-std::string PositionX(const std::string& file, const std::string& object) {
+// The text of a room object's Spacial position x in a room file, or "" when there is none. The
+// object is the first element whose attribute `by` (its name, say) has that value.
+std::string PositionX(const std::string& file, const std::string& object, const char* by = "name") {
     Orvane::XmlFile xml;
     if (!xml.Load(file)) return "";
     for (auto* section = Orvane::FirstElement(xml.root()); section;
          section = Orvane::NextElement(section)) {
         for (auto* o = Orvane::FirstElement(section); o; o = Orvane::NextElement(o)) {
-            auto* name = o->first_attribute("name");
+            auto* name = o->first_attribute(by);
             if (!name || object != name->value()) continue;
             for (auto* c = Orvane::FirstElement(o); c; c = Orvane::NextElement(c)) {
                 for (auto* p = Orvane::FirstElement(c); p; p = Orvane::NextElement(p)) {
@@ -49,7 +50,7 @@ std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder) {
 
 class EditorWindow : public edt::WindowedRun {
 protected:
-    // The editor opens at frame 5; the q-click on firstCatch2 at 8; the drag at 10; the editor
+    // The editor opens at frame 5; the q-click on the target at 8; the drag at 10; the editor
     // key closes it at 12 (beforeSave runs in that frame, afterSave in the next); quit at 16.
     void Script() {
         script.onFrame = [this](int frame) {
@@ -58,13 +59,17 @@ protected:
             if (frame == 8) {
                 opened = edt::Shot::Take(kWidth, kHeight);
                 ASSERT_TRUE(Orvane::gEngine->editorOpen);
-                ASSERT_TRUE(ScreenPoint("firstCatch2", x, y));
-                script.KeyDown(kQ);
-                script.MouseMotion(x, y);
-                script.MouseButton(1, true, x, y);
-                script.MouseButton(1, false, x, y);
+                ASSERT_TRUE(PickPoint(target, x, y));
+                if (!qClick) {
+                    Orvane::gEditor->SelectObject(target);
+                } else {
+                    script.KeyDown(kQ);
+                    script.MouseMotion(x, y);
+                    script.MouseButton(1, true, x, y);
+                    script.MouseButton(1, false, x, y);
+                }
             }
-            if (frame == 9) script.KeyUp(kQ);
+            if (frame == 9 && qClick) script.KeyUp(kQ);
             if (frame == 10) {
                 Spacial* selected = Orvane::gEditor->SelectedSpacial();
                 ASSERT_NE(selected, nullptr);
@@ -86,13 +91,24 @@ protected:
             }
             if (frame == 13 && afterSave) afterSave();
             if (frame == 15) {
-                Spacial* glimmet = Orvane::gObjectManager->FindByName("firstCatch2")
-                                       ->GetComponentAs<Spacial>("Spacial");
-                reloadedX = glimmet->committed.x;
+                Spacial* moved =
+                    Orvane::gObjectManager->FindByName(target)->GetComponentAs<Spacial>("Spacial");
+                reloadedX = moved->committed.x;
                 editorOpenAfter = Orvane::gEngine->editorOpen;
             }
             if (frame == 16) script.Quit();
         };
+    }
+
+    // The middle of an object's pick box in the window.
+    static bool PickPoint(const std::string& name, int& x, int& y) {
+        Orvane::Object* object = Orvane::gObjectManager->FindByName(name);
+        Spacial* spacial = object ? object->GetComponentAs<Spacial>("Spacial") : nullptr;
+        if (!spacial) return false;
+        const SpacialTransform& t = spacial->committed;
+        WorldToScreen(t.x + (t.w / 2 - t.offsetX) * t.scaleX,
+                      t.y + (t.h / 2 - t.offsetY) * t.scaleY, x, y);
+        return 0 <= x && x < kWidth && 0 <= y && y < kHeight;
     }
 
     std::string RoomFile() const { return edt::ReadFile(xml / "Rooms/hedge_intro.xml"); }
@@ -100,6 +116,8 @@ protected:
         return edt::ReadFile(std::string(ORVANE_SOURCE_DIR) + "/Data/XML/Rooms/hedge_intro.xml");
     }
 
+    std::string target = "firstCatch2";
+    bool qClick = true;  // else selected by name
     edt::Shot closed, opened;
     int x = 0, y = 0;
     std::string selectedName;
@@ -124,6 +142,25 @@ TEST_F(EditorWindow, ADragMovesAnObjectAndClosingSavesTheRoomBesideItsBackup) {
     EXPECT_FALSE(editorOpenAfter);
     EXPECT_NEAR(reloadedX, after, 0.01);
     EXPECT_TRUE(TemporaryFiles(xml / "Rooms").empty());
+}
+
+// The light beam is placed without a name, from an archetype file four rooms use: the move
+// goes into this room's element of it, and the archetype stays as shipped.
+TEST_F(EditorWindow, DraggingTheLightBeamMovesItInThisRoomAlone) {
+    target = "beam";
+    qClick = false;  // a rock stands in front of it
+    Script();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(selectedName, "beam");
+    EXPECT_FLOAT_EQ(after, before + 10 * scale);
+    const std::string saved = (xml / "Rooms/hedge_intro.xml").string();
+    EXPECT_EQ(PositionX(saved, "Archetypes/SceneryBeam.xml", "resource"),
+              Orvane::FormatNumber(1250 + 10 * scale));
+    const std::string archetype = "/Data/XML/Archetypes/SceneryBeam.xml";
+    EXPECT_EQ(edt::ReadFile(xml / "Archetypes/SceneryBeam.xml"),
+              edt::ReadFile(std::string(ORVANE_SOURCE_DIR) + archetype));
+    EXPECT_EQ(PositionX(saved, "firstCatch2"), "760");
+    EXPECT_NEAR(reloadedX, after, 0.01);
 }
 
 TEST_F(EditorWindow, ASaveThatFailsPartWayLeavesTheRoomFileWhole) {

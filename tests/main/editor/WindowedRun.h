@@ -147,7 +147,12 @@ protected:
         Orvane::Object* object = Orvane::gObjectManager->FindByName(name);
         Spacial* spacial = object ? object->GetComponentAs<Spacial>("Spacial") : nullptr;
         if (!spacial) return false;
-        float wx = spacial->committed.x, wy = spacial->committed.y;
+        WorldToScreen(spacial->committed.x, spacial->committed.y, x, y);
+        return true;
+    }
+
+    // Where a point of the world shows in the window, through the active camera.
+    static void WorldToScreen(float wx, float wy, int& x, int& y) {
         Orvane::Object* camera = Orvane::gObjectManager->FindById(Orvane::gGraphics->activeCamera);
         Spacial* view = camera ? camera->GetComponentAs<Spacial>("Spacial") : nullptr;
         if (view && view->committed.scaleX != 0 && view->committed.scaleY != 0) {
@@ -156,7 +161,6 @@ protected:
         }
         x = static_cast<int>(wx + 0.5f);
         y = static_cast<int>(wy + 0.5f);
-        return true;
     }
 
     std::unique_ptr<Orvane::testing::ScratchSettings> scratch;
