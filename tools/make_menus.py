@@ -359,7 +359,11 @@ HOW_TO_PLAY = [
     ("Steer in the air  W A S D  or the left stick", 2, (210, 230, 255, 255)),
     ("", 2, None),
     ("Menus: W S, the arrows, the stick or the d-pad", 2, (210, 230, 255, 255)),
-    ("move; Enter or A chooses; Escape or B goes back", 2, (210, 230, 255, 255)),
+    ("move; Enter or A chooses", 2, (210, 230, 255, 255)),
+    # Only the menus over the start menu close on Escape or B; the start menu and the level
+    # select take neither (B there starts the level chosen).
+    ("In Options and Exit, Escape or B goes back", 2, (210, 230, 255, 255)),
+    ("In the level select, Return to Menu goes back", 2, (210, 230, 255, 255)),
     ("", 2, None),
     ("Enter, A or B closes this card", 2, (180, 180, 200, 255)),
 ]
