@@ -238,6 +238,16 @@ def splash_team():
     return image
 
 
+# The Glimmets (x, y, radius) and the player drawn on the title, in view units. They stand
+# either side of the start menu's column, clear of every label (see title_labels).
+TITLE_GLIMMETS = [(120, 380, 26), (250, 330, 18), (700, 350, 22), (840, 300, 30),
+                  (665, 240, 14), (300, 420, 12)]
+TITLE_PLAYER = (300, 250, 24)
+GLIMMET_GLOW = 0.55
+# Room kept between a decoration and a label's box (the label and the cursor's glow bar).
+LABEL_MARGIN = 6
+
+
 def title_art():
     image = mi.Image(1024, 1024)
     gradient(image, (30, 50, 120), (240, 170, 120), 0, VIEW_H, 0, VIEW_W)
@@ -247,12 +257,54 @@ def title_art():
     for _ in range(40):
         disc(image, rng.uniform(0, VIEW_W), rng.uniform(0, 180), rng.uniform(0.8, 1.8),
              (255, 255, 255), (200, 200, 255), alpha=0.8)
-    for x, y, r in [(120, 380, 26), (250, 330, 18), (700, 350, 22), (840, 300, 30),
-                    (560, 280, 14), (380, 395, 12)]:
+    for x, y, r in TITLE_GLIMMETS:
         glimmet(image, x, y, r)
-    player(image, 300, 250, 24)
+    player(image, *TITLE_PLAYER)
     centred(image, "GLIMMETS", 70, 12, (255, 250, 210, 255), shadow=(30, 20, 60, 200))
     return image
+
+
+def title_labels():
+    """(text, left, top, right, bottom) in view units of every text the title room shows over
+    its art: each option of the start menu's lists, 20 units a character and centred on its
+    position, as tall as the cursor's glow bar (24) that lies on the selected one; and the
+    title screen's prompts (Text objects, from their position over their size)."""
+    root = ET.parse(os.path.join(XML, "Rooms", "Title.xml")).getroot()
+    boxes = []
+    for option in root.iter("Option"):
+        label = option.get("label", "")
+        position = keyed(option).get("position")
+        x, y = point_of(position) if position is not None else (0.0, 0.0)
+        half = 10 * len(label)
+        boxes.append((label, x - half, y - 12, x + half, y + 12))
+    for obj in root.iter("Object"):
+        components = {c.get("type"): c for c in obj.iter("Component")}
+        if "Text" not in components or "Spacial" not in components:
+            continue
+        string = keyed(components["Text"]).get("string")
+        spacial = keyed(components["Spacial"])
+        if string is None or "position" not in spacial or "size" not in spacial:
+            continue
+        x, y = point_of(spacial["position"])
+        if x >= VIEW_W or y >= VIEW_H:
+            continue  # another view of the room, away from the title art
+        w, h = point_of(spacial["size"])
+        boxes.append(((string.text or "").strip(), x, y, x + w, y + h))
+    return boxes
+
+
+def decorations_over_labels():
+    """The title's decorations that come within LABEL_MARGIN of a label's box, as messages."""
+    shapes = [("Glimmet at (%g, %g)" % (x, y), x, y, r * (1 + GLIMMET_GLOW))
+              for x, y, r in TITLE_GLIMMETS]
+    shapes.append(("player at (%g, %g)" % TITLE_PLAYER[:2],) + TITLE_PLAYER)
+    faults = []
+    for name, cx, cy, reach in shapes:
+        for text, left, top, right, bottom in title_labels():
+            nx, ny = clamp(cx, left, right), clamp(cy, top, bottom)
+            if math.hypot(cx - nx, cy - ny) < reach + LABEL_MARGIN:
+                faults.append("%s reaches over \"%s\"" % (name, text))
+    return faults
 
 
 def sky():
@@ -307,7 +359,11 @@ HOW_TO_PLAY = [
     ("Steer in the air  W A S D  or the left stick", 2, (210, 230, 255, 255)),
     ("", 2, None),
     ("Menus: W S, the arrows, the stick or the d-pad", 2, (210, 230, 255, 255)),
-    ("move; Enter or A chooses; Escape or B goes back", 2, (210, 230, 255, 255)),
+    ("move; Enter or A chooses", 2, (210, 230, 255, 255)),
+    # Only the menus over the start menu close on Escape or B; the start menu and the level
+    # select take neither (B there starts the level chosen).
+    ("In Options and Exit, Escape or B goes back", 2, (210, 230, 255, 255)),
+    ("In the level select, Return to Menu goes back", 2, (210, 230, 255, 255)),
     ("", 2, None),
     ("Enter, A or B closes this card", 2, (180, 180, 200, 255)),
 ]
@@ -637,6 +693,9 @@ def write_music(path):
 
 
 def main():
+    faults = decorations_over_labels()
+    if faults:
+        sys.exit("make_menus.py: the title art would hide its labels:\n  " + "\n  ".join(faults))
     os.makedirs(GRAPHICS, exist_ok=True)
     images = {
         "Fontmap1.png": menu_font(),

@@ -46,6 +46,7 @@ void ResolutionMenu::Read(rapidxml::xml_node<>* element) {
     const float aspect = Orvane::gWindow ? Orvane::gWindow->aspect : 0.0f;
     if (aspect > 0) FindHidden(element, aspect);
     ReadEntries(element);
+    SortBySize();
 }
 
 void ResolutionMenu::FindHidden(rapidxml::xml_node<>* element, float aspect) {
@@ -93,6 +94,8 @@ void ResolutionMenu::ReadEntries(rapidxml::xml_node<>* element) {
             if (ElementName(c) == "Command") {
                 const CommandData data = ReadCommandData(c);
                 entry.command = MakeMenuCommand(data.type, data.first, data.object, data.second);
+                if (data.type == "ChangeResolutionCommand" && data.first > 0 && data.second > 0)
+                    entry.pixels = static_cast<long>(data.first) * data.second;
                 continue;
             }
             if (IsSkippable(c) || PropertyKey(c) != "buttonObj") continue;
@@ -108,6 +111,23 @@ void ResolutionMenu::ReadEntries(rapidxml::xml_node<>* element) {
         }
         entries.push_back(std::move(entry));
     }
+}
+
+// However the data lists them, a player reads the sizes from the largest down. Only the
+// resolutions move, among the places they hold, so the other entries keep theirs.
+void ResolutionMenu::SortBySize() {
+    std::vector<size_t> places;
+    std::vector<ResolutionEntry> sizes;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].pixels == 0) continue;
+        places.push_back(i);
+        sizes.push_back(std::move(entries[i]));
+    }
+    std::stable_sort(
+        sizes.begin(), sizes.end(),
+        [](const ResolutionEntry& a, const ResolutionEntry& b) { return a.pixels > b.pixels; });
+    for (size_t k = 0; k < places.size(); ++k)
+        entries[places[k]] = std::move(sizes[k]);
 }
 
 void ResolutionMenu::Start() {

@@ -16,6 +16,7 @@ struct ResolutionEntry {
     std::string name;                           // the entry object
     int id = 0;                                 // resolved by Start; 0 when no object has the name
     std::unique_ptr<Orvane::ICommand> command;  // may be none
+    long pixels = 0;                            // width x height of a resolution change, else 0
 };
 
 class ResolutionMenu : public Menu {
@@ -23,12 +24,15 @@ public:
     static constexpr float kAspectTolerance = 0.01f;
 
     std::vector<std::string> hiddenNames;  // entry objects hidden for a wrong shape
-    std::vector<ResolutionEntry> entries;  // listed entries, in XML order
+    // Listed entries: the resolutions largest first, in the places the XML gives resolutions;
+    // every other entry (such as "Back") where the XML puts it.
+    std::vector<ResolutionEntry> entries;
 
     std::string Name() const override { return "ResolutionMenu"; }
     void Reset() override;
     // Pass 1 over the typed elements finds the resolutions of the wrong shape; pass 2 over the
-    // keys lists the others ("buttonObj" and a "Command" element per "Button").
+    // keys lists the others ("buttonObj" and a "Command" element per "Button"), which are
+    // then ordered by size.
     void Read(rapidxml::xml_node<>* element) override;
     void Update() override;
     void Shutdown() override;
@@ -48,6 +52,7 @@ public:
 private:
     void FindHidden(rapidxml::xml_node<>* element, float aspect);
     void ReadEntries(rapidxml::xml_node<>* element);
+    void SortBySize();
     void LayOut();
     void ShowEntries(bool shown);
     Orvane::Object* EntryObject(int index) const;

@@ -14,6 +14,7 @@
 #include "menus/Menu.h"
 #include "menus/MenuInput.h"
 #include "menus/MenuSequence.h"
+#include "menus/MenuStack.h"
 #include "menus/MenusComponents.h"
 #include "visuals/Camera.h"
 #include "visuals/Text.h"
@@ -39,8 +40,8 @@ const char* const kStartMenuObjects[] = {
     "resolutionMenu1920x1080",
     "resolutionMenu1600x900",
     "resolutionMenu1366x768",
-    "resolutionMenu960x540",
     "resolutionMenu1280x720",
+    "resolutionMenu960x540",
     "resolutionMenu1400x1050",
     "resolutionMenu1280x960",
     "resolutionMenu1152x864",
@@ -467,23 +468,32 @@ void StartMenu::MoveCursor(int step) {
 void StartMenu::Draw() {
     if (!CurrentList()) return;
     OptionList& list = optionLists[currentList];
+    // The shade of a menu or the card lets a little of the view through: the labels and the
+    // cursor beneath it step back, so that only the overlay's texts are read.
+    const float shown = 1 - Covered();
     Object* cursor = gObjectManager ? gObjectManager->FindById(cursorId) : nullptr;
     if (cursor) {
         if (Visual* visual = cursor->GetComponentAs<Visual>("Visual")) {
             visual->sprite.command.opacity = cursorOpacity;
             visual->sprite.BuildCommand(creditsHighlight);
             visual->sprite.BuildCommand(levelHighlight);
+            visual->sprite.command.opacity = cursorOpacity * shown;
         }
         if (Spacial* s = cursor->GetComponentAs<Spacial>("Spacial"))
             s->working.scaleX = cursorWidth;
     }
     for (MenuOption& option : list.options) {
-        option.label.command.opacity = optionOpacity;
-        option.label.Queue();
+        option.label.command.opacity = optionOpacity * shown;
+        if (shown > 0) option.label.Queue();
     }
     DrawCredits();
     DrawOverlay();
     if (interactive) DrawLevelSelect();
+}
+
+float StartMenu::Covered() const {
+    if (!MenuStack::Empty()) return 1;
+    return std::clamp(overlay.opacity, 0.0f, 1.0f);
 }
 
 void StartMenu::DrawCredits() {

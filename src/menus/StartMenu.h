@@ -112,6 +112,9 @@ public:
     const OptionList* CurrentList() const;
     // The label of the selected option; empty when there is none.
     std::string SelectedLabel() const;
+    // How much of the main menu an overlay hides, from 0 to 1: all of it while a menu (options,
+    // exit, resolutions) is open, as much as the how-to-play card has faded in otherwise.
+    float Covered() const;
 
 private:
     void ReadOptions(rapidxml::xml_node<>* element);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "MenuTestSupport.h"
 #include "core/Window.h"
 #include "menus/Menu.h"
@@ -87,6 +89,49 @@ TEST_F(ResolutionMenuTest, OnlyResolutionsOfTheDesktopsShapeAreListed) {
     StartAll();
     EXPECT_FALSE(VisualOf(tall)->sprite.visible) << "a filtered entry is hidden for good";
     EXPECT_EQ(menu->entries[0].id, wide->id);
+}
+
+// The sizes read from the largest down, whatever order the data gives them in; an entry that
+// changes no resolution keeps its place.
+TEST_F(ResolutionMenuTest, TheSizesAreListedLargestFirst) {
+    const struct {
+        const char* what;
+        std::vector<std::string> given;  // "WxH" changes the resolution, a bare name does not
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"the shipped 16:9 order",
+         {"1920x1080", "1600x900", "1366x768", "960x540", "1280x720", "Back"},
+         {"1920x1080", "1600x900", "1366x768", "1280x720", "960x540", "Back"}},
+        {"smallest first",
+         {"960x540", "1280x720", "1920x1080", "Back"},
+         {"1920x1080", "1280x720", "960x540", "Back"}},
+        {"other entries stay where they are",
+         {"Full", "1280x720", "Back", "1920x1080"},
+         {"Full", "1920x1080", "Back", "1280x720"}},
+        {"equal sizes keep their order",
+         {"1280x720", "1920x1080", "1280x720b"},
+         {"1920x1080", "1280x720", "1280x720b"}},
+    };
+    for (const auto& c : cases) {
+        std::string body;
+        for (const std::string& name : c.given) {
+            int width = 0, height = 0;
+            if (std::sscanf(name.c_str(), "%dx%d", &width, &height) == 2)
+                body += Entry(name, "ChangeResolutionCommand", width, height);
+            else
+                body += Entry(name, "ToggleMenuCommand");
+        }
+        ResolutionMenu* menu = AddResolutionMenu(body);
+        EXPECT_EQ(Names(*menu), c.listed) << c.what;
+        for (const auto& entry : menu->entries) {
+            unsigned width = 0, height = 0;
+            std::sscanf(entry.name.c_str(), "%ux%u", &width, &height);
+            auto* change = dynamic_cast<Orvane::ChangeResolutionCommand*>(entry.command.get());
+            EXPECT_EQ(change ? change->width : 0, width) << c.what << ": " << entry.name;
+            EXPECT_EQ(change ? change->height : 0, height) << c.what << ": " << entry.name;
+        }
+        objects.DestroyAll();
+    }
 }
 
 TEST_F(ResolutionMenuTest, WithoutAWindowNothingIsHidden) {

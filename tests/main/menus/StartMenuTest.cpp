@@ -248,7 +248,6 @@ TEST_F(StartMenuTest, OptionsPausesTheGameUntilItsMenuCloses) {
     WaitOutDelay();
     Tap(SDLK_s);  // moves the options menu, not the start menu
     EXPECT_EQ(menu->SelectedLabel(), "Options");
-    EXPECT_NE(DrawnText("Options"), nullptr) << "the start menu still draws";
     Tap(SDLK_RETURN);  // "Return" closes the options menu
     EXPECT_FALSE(options->GetComponentAs<Menu>("Menu")->open);
     EXPECT_EQ(engine.pauseLevel, 0);
@@ -259,6 +258,60 @@ TEST_F(StartMenuTest, OptionsPausesTheGameUntilItsMenuCloses) {
     ASSERT_EQ(menu->SelectedLabel(), "Exit");
     Tap(SDLK_RETURN);
     EXPECT_TRUE(objects.FindByName("codaMenu")->GetComponentAs<Menu>("Menu")->open);
+}
+
+// A menu's shade and the how-to-play card let some of the view through; the start menu's
+// labels and its cursor must not show through them, and must come back once they close.
+TEST_F(StartMenuTest, NothingOfTheMainMenuShowsThroughAnOverlay) {
+    engine.continueFrom = "Room2";
+    engine.unlocked = 3;
+    Build();
+    OpenAndWait();
+    Visual* glow = VisualOf(cursor);
+    auto mainMenuShown = [&](const char* what) {
+        for (const std::string& label : kLevels) {
+            const Drawn* drawn = DrawnText(label);
+            EXPECT_NE(drawn, nullptr) << what << ": " << label;
+            if (drawn) {
+                EXPECT_FLOAT_EQ(drawn->command.opacity, 1) << what << ": " << label;
+            }
+        }
+        EXPECT_FLOAT_EQ(glow->sprite.command.opacity, 1) << what;
+    };
+    auto mainMenuHidden = [&](const char* what) {
+        for (const std::string& label : kLevels) {
+            const Drawn* drawn = DrawnText(label);
+            EXPECT_TRUE(!drawn || drawn->command.opacity == 0) << what << ": " << label;
+        }
+        EXPECT_FLOAT_EQ(glow->sprite.command.opacity, 0) << what;
+    };
+    mainMenuShown("the main menu");
+    const struct {
+        const char* label;
+        const char* menuObject;  // none: the how-to-play card
+    } overlays[] = {{"Options", "optionsMenu"}, {"Exit", "codaMenu"}, {"How to Play", nullptr}};
+    for (const auto& o : overlays) {
+        while (menu->SelectedLabel() != o.label)
+            Tap(SDLK_s);
+        Frames(10);
+        Tap(SDLK_RETURN);
+        Frames(25);  // the card has faded in
+        mainMenuHidden(o.label);
+        if (o.menuObject) {
+            objects.FindByName(o.menuObject)->GetComponentAs<Menu>("Menu")->SetActive(false);
+        } else {
+            Tap(SDLK_RETURN);
+            Frames(5);
+            const Drawn* label = DrawnText("Options");
+            ASSERT_NE(label, nullptr) << "the labels come back as the card fades out";
+            EXPECT_GT(label->command.opacity, 0);
+            EXPECT_LT(label->command.opacity, 1);
+        }
+        Frames(25);
+        mainMenuShown(o.label);
+    }
+    // The level select keeps its own highlight whatever the main menu's cursor shows.
+    EXPECT_FLOAT_EQ(menu->levelHighlight.opacity, 1);
 }
 
 TEST_F(StartMenuTest, ALabelWithNoActionSaysSo) {

@@ -8,6 +8,7 @@
 #include <SDL/SDL_keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -182,6 +183,16 @@ protected:
     static int Letters(const Frame& f, float x0, float y0, float x1, float y1) {
         return f.Count(X(x0), Y(y0), X(x1), Y(y1), White);
     }
+    // The brightest pixel of the view box less the darkest (sums of r, g and b).
+    static int Spread(const Frame& f, float x0, float y0, float x1, float y1) {
+        int low = 3 * 255, high = 0;
+        for (int y = Y(y0); y < Y(y1); ++y)
+            for (int x = X(x0); x < X(x1); ++x) {
+                low = std::min(low, f.At(x, y).Sum());
+                high = std::max(high, f.At(x, y).Sum());
+            }
+        return high - low;
+    }
     StartMenu* Menu() {
         Object* o = gObjectManager->FindByName("startMenu");
         return o ? o->GetComponentAs<StartMenu>("StartMenu") : nullptr;
@@ -310,6 +321,10 @@ TEST_F(TitleScreenshots, OptionsOpensItsMenuAndAResolutionChangesTheWindowAndIsS
     const Rgb panel = f.At(X(230), Y(176));
     EXPECT_LT(panel.Sum(), 150) << "the dark panel behind the buttons";
     EXPECT_GT(panel.b, panel.r);
+    // The start menu's "Exit" (y 410) lies below the buttons and "Credits" (y 370) between two
+    // of them: the shade shows neither, only its own even dark.
+    EXPECT_LT(Spread(f, 430, 400, 530, 420), 30) << "\"Exit\" shows through";
+    EXPECT_LT(Spread(f, 410, 365, 550, 377), 30) << "\"Credits\" shows through";
 
     Tap(SDLK_RETURN, 10);  // "Change Resolution"
     auto* resolutions = gObjectManager->FindByName("resolutionMenu")
@@ -319,13 +334,14 @@ TEST_F(TitleScreenshots, OptionsOpensItsMenuAndAResolutionChangesTheWindowAndIsS
     for (const auto& entry : resolutions->entries)
         listed.push_back(entry.name);
     EXPECT_EQ(listed, (std::vector<std::string>{"resolutionMenu1920x1080", "resolutionMenu1600x900",
-                                                "resolutionMenu1366x768", "resolutionMenu960x540",
-                                                "resolutionMenu1280x720", "resolutionMenuReturn"}));
+                                                "resolutionMenu1366x768", "resolutionMenu1280x720",
+                                                "resolutionMenu960x540", "resolutionMenuReturn"}))
+        << "largest first";
     const Frame& shown = Shoot("resolutions");
     EXPECT_GT(Letters(shown, 380, 220, 580, 320), 150) << "the column of sizes";
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         Tap(SDLK_s, 2);
-    ASSERT_EQ(resolutions->selected, 3);
+    ASSERT_EQ(resolutions->selected, 4);
     Tap(SDLK_RETURN, 3);
     SDL_Surface* screen = SDL_GetVideoSurface();
     EXPECT_EQ(screen->w, 960);
