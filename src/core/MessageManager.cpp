@@ -54,29 +54,58 @@ MessageManager::~MessageManager() {
     if (gMessageManager == this) gMessageManager = nullptr;
 }
 
+void MessageManager::SenderIndex::Forget(std::vector<Message>& messages, Component* sender) {
+    for (; indexed_ < messages.size(); ++indexed_) {
+        if (Component* from = messages[indexed_].senderComponent)
+            positions_[from].push_back(indexed_);
+    }
+    auto found = positions_.find(sender);
+    if (found == positions_.end()) return;
+    for (size_t position : found->second)
+        messages[position].senderComponent = nullptr;
+    // A later component at the same address indexes its own messages afresh.
+    positions_.erase(found);
+}
+
+void MessageManager::SenderIndex::Reset() {
+    positions_.clear();
+    indexed_ = 0;
+}
+
 void MessageManager::Subscribe(Component* component, MessageType type) {
     if (!component) return;
-    subscriptions_.push_back({component, type, nextSerial_++});
+    subscriptions_.push_back({component, type, nextSerial_});
+    bySubscriber_[component].push_back(nextSerial_);
+    ++nextSerial_;
 }
 
 void MessageManager::UnsubscribeAll(Component* component) {
-    for (const Subscription& subscription : subscriptions_) {
-        if (subscription.component == component) removals_.push_back(subscription.serial);
-    }
+    auto found = bySubscriber_.find(component);
+    if (found == bySubscriber_.end()) return;
+    removals_.insert(removals_.end(), found->second.begin(), found->second.end());
 }
 
 void MessageManager::ComponentDestroyed(Component* component) {
     if (!component) return;
-    for (Subscription& subscription : subscriptions_) {
-        if (subscription.component == component) subscription.component = nullptr;
-    }
-    auto forget = [component](std::vector<Message>& messages) {
-        for (Message& message : messages) {
-            if (message.senderComponent == component) message.senderComponent = nullptr;
+    auto found = bySubscriber_.find(component);
+    if (found != bySubscriber_.end()) {
+        for (uint64_t serial : found->second) {
+            if (Subscription* subscription = FindSubscription(serial)) {
+                subscription->component = nullptr;
+                ++destroyedSubscriptions_;
+            }
         }
-    };
-    forget(queue_);
-    if (batch_) forget(*batch_);
+        bySubscriber_.erase(found);
+    }
+    queueSenders_.Forget(queue_, component);
+    if (batch_) batchSenders_.Forget(*batch_, component);
+}
+
+Subscription* MessageManager::FindSubscription(uint64_t serial) {
+    auto found =
+        std::lower_bound(subscriptions_.begin(), subscriptions_.end(), serial,
+                         [](const Subscription& s, uint64_t wanted) { return s.serial < wanted; });
+    return found != subscriptions_.end() && found->serial == serial ? &*found : nullptr;
 }
 
 void MessageManager::Post(Component* component, MessageType type, const std::string& text,
@@ -110,16 +139,32 @@ void MessageManager::Enqueue(Object* sender, Component* senderComponent, Message
     queue_.push_back(std::move(message));
 }
 
+// One pass over the subscriptions, keeping their order: the removed ones and those of
+// destroyed components go.
 void MessageManager::ApplyRemovals() {
-    for (uint64_t serial : removals_) {
-        auto found = std::find_if(subscriptions_.begin(), subscriptions_.end(),
-                                  [serial](const Subscription& s) { return s.serial == serial; });
-        if (found != subscriptions_.end()) subscriptions_.erase(found);
+    if (removals_.empty() && destroyedSubscriptions_ == 0) return;
+    std::sort(removals_.begin(), removals_.end());
+    auto kept = subscriptions_.begin();
+    for (Subscription& subscription : subscriptions_) {
+        if (!subscription.component) continue;
+        if (std::binary_search(removals_.begin(), removals_.end(), subscription.serial)) {
+            ForgetSerial(subscription.component, subscription.serial);
+            continue;
+        }
+        *kept++ = subscription;
     }
+    subscriptions_.erase(kept, subscriptions_.end());
     removals_.clear();
-    subscriptions_.erase(std::remove_if(subscriptions_.begin(), subscriptions_.end(),
-                                        [](const Subscription& s) { return !s.component; }),
-                         subscriptions_.end());
+    destroyedSubscriptions_ = 0;
+}
+
+void MessageManager::ForgetSerial(Component* component, uint64_t serial) {
+    auto found = bySubscriber_.find(component);
+    if (found == bySubscriber_.end()) return;
+    std::vector<uint64_t>& serials = found->second;
+    auto at = std::find(serials.begin(), serials.end(), serial);
+    if (at != serials.end()) serials.erase(at);
+    if (serials.empty()) bySubscriber_.erase(found);
 }
 
 // Looks the sender and target up again; false when either has gone.
@@ -173,6 +218,8 @@ void MessageManager::Dispatch() {
     while (!queue_.empty()) {
         std::vector<Message> batch;
         batch.swap(queue_);
+        std::swap(batchSenders_, queueSenders_);
+        queueSenders_.Reset();
         batch_ = &batch;
         size_t subscriptionCount = subscriptions_.size();
         // A Clear by a handler (a room jump) drops the rest of the batch as well: its senders
@@ -181,13 +228,17 @@ void MessageManager::Dispatch() {
         DeliverTargeted(batch, clears);
         DeliverBroadcasts(batch, subscriptionCount, clears);
         batch_ = nullptr;
+        batchSenders_.Reset();
         ApplyRemovals();
     }
 }
 
 void MessageManager::Clear() {
     queue_.clear();
+    queueSenders_.Reset();
     subscriptions_.clear();
+    bySubscriber_.clear();
+    destroyedSubscriptions_ = 0;
     removals_.clear();
     ++clearCount_;
 }
@@ -198,8 +249,7 @@ void MessageManager::Shutdown() {
 }
 
 size_t MessageManager::SubscriptionCount() const {
-    return static_cast<size_t>(std::count_if(subscriptions_.begin(), subscriptions_.end(),
-                                             [](const Subscription& s) { return s.component; }));
+    return subscriptions_.size() - destroyedSubscriptions_;
 }
 
 }  // namespace Orvane

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Orvane {
@@ -102,14 +103,36 @@ private:
     void Enqueue(Object* sender, Component* senderComponent, MessageType type,
                  const std::string& text, Object* target);
     void ApplyRemovals();
+    Subscription* FindSubscription(uint64_t serial);
+    // Drops a removed subscription from its component's serials.
+    void ForgetSerial(Component* component, uint64_t serial);
     void DeliverTargeted(std::vector<Message>& batch, uint64_t clears);
     void DeliverBroadcasts(std::vector<Message>& batch, size_t subscriptionCount, uint64_t clears);
     bool Resolve(Message& message) const;
 
+    // Where each sender component's messages stand in a list of messages, indexed as far as
+    // a destruction needed it: forgetting a sender touches only its own messages.
+    class SenderIndex {
+    public:
+        void Forget(std::vector<Message>& messages, Component* sender);
+        void Reset();
+
+    private:
+        std::unordered_map<Component*, std::vector<size_t>> positions_;
+        size_t indexed_ = 0;  // messages[0, indexed_) are in positions_
+    };
+
+    // In the order made, which is the order of delivery; serials rise along it.
     std::vector<Subscription> subscriptions_;
+    // The serials of each component's subscriptions, so that unsubscribing or destroying one
+    // component costs only its own subscriptions.
+    std::unordered_map<Component*, std::vector<uint64_t>> bySubscriber_;
+    size_t destroyedSubscriptions_ = 0;  // entries of subscriptions_ with no component
     std::vector<Message> queue_;
+    SenderIndex queueSenders_;
     std::vector<uint64_t> removals_;         // serials of subscriptions to remove
     std::vector<Message>* batch_ = nullptr;  // the batch being delivered
+    SenderIndex batchSenders_;
     uint64_t nextSerial_ = 1;
     uint64_t clearCount_ = 0;  // lets a dispatch notice a Clear made by a handler
 };

@@ -26,6 +26,11 @@ std::string ResolvePath(const std::string& folder, const std::string& file) {
 }
 
 FileRead ReadWholeFile(const std::string& path, std::string& text, std::string* reason) {
+    return ReadFileUntil(path, text, nullptr, reason);
+}
+
+FileRead ReadFileUntil(const std::string& path, std::string& text,
+                       const std::function<bool(const std::string&)>& enough, std::string* reason) {
     text.clear();
     auto fail = [&](FileRead result, const std::string& why) {
         text.clear();
@@ -44,9 +49,15 @@ FileRead ReadWholeFile(const std::string& path, std::string& text, std::string* 
     }
     const int fd = file.Descriptor();
     try {
-        text.reserve(static_cast<size_t>(file.Size()));
+        // A caller that stops early should not pay for the whole file up front.
+        if (!enough) text.reserve(static_cast<size_t>(file.Size()));
         char chunk[65536];
+        size_t askAt = sizeof chunk;
         for (;;) {
+            if (enough && text.size() >= askAt) {
+                if (enough(text)) break;
+                askAt = text.size() * 2;
+            }
             const ssize_t got = ::read(fd, chunk, sizeof chunk);
             if (got == 0) break;
             if (got < 0) {

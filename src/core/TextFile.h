@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading and safe whole-file writing.
 
+#include <functional>
 #include <string>
 
 namespace Orvane {
@@ -16,6 +17,14 @@ enum class FileRead { Ok, CannotOpen, CannotRead };
 // RegularFile). Never throws; on failure reason (when given) says why, for example "No such file
 // or directory", "is a folder" or "is not a regular file".
 FileRead ReadWholeFile(const std::string& path, std::string& text, std::string* reason = nullptr);
+
+// As ReadWholeFile, but stops early once enough(text read so far) says so. enough is asked
+// whenever the text has doubled since it was last asked (from 64 KiB on), so that a caller who
+// scans the text each time scans no more than twice the file in all; it is not asked at the
+// end of the file.
+FileRead ReadFileUntil(const std::string& path, std::string& text,
+                       const std::function<bool(const std::string&)>& enough,
+                       std::string* reason = nullptr);
 
 // Writes text to a temporary file beside the file and renames it over the file. A symbolic link
 // is written through: its target is replaced and the link stays. A file without write

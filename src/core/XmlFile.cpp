@@ -37,6 +37,39 @@ bool XmlFile::Load(const std::string& path, Mode mode) {
     return ParseBuffer(mode);
 }
 
+bool XmlFile::LoadOpening(const std::string& path, std::size_t depth) {
+    path_ = path;
+    error_.clear();
+    problem_ = Problem::None;
+    document_.clear();
+    buffer_.clear();
+    std::string text, reason;
+    XmlOpening opening;
+    std::size_t scanned = std::string::npos;
+    auto enough = [&](const std::string& soFar) {
+        opening = FindXmlOpening(soFar.c_str(), soFar.size(), depth);
+        scanned = soFar.size();
+        return opening.scan != XmlOpening::Scan::RanOut;
+    };
+    switch (ReadFileUntil(path, text, enough, &reason)) {
+        case FileRead::CannotOpen:
+            return Fail(Problem::CannotRead, path + ": cannot be opened (" + reason + ")");
+        case FileRead::CannotRead:
+            return Fail(Problem::CannotRead, path + ": cannot be read (" + reason + ")");
+        case FileRead::Ok:
+            break;
+    }
+    if (scanned != text.size()) enough(text);  // the end of the file was not asked about
+    // Not found: all that was read goes to the parser, which says what is wrong with it.
+    if (opening.scan == XmlOpening::Scan::Found) {
+        text.resize(opening.end);
+        for (auto name = opening.open.rbegin(); name != opening.open.rend(); ++name)
+            text += "</" + *name + ">";
+    }
+    buffer_.assign(text.begin(), text.end());
+    return ParseBuffer(Mode::Default);
+}
+
 bool XmlFile::Parse(const std::string& text, const std::string& name, Mode mode) {
     path_ = name;
     error_.clear();

@@ -30,6 +30,11 @@ public:
     // Reads and parses the file. False when it cannot be read, is not well-formed, is nested
     // too deeply or has no root element; error() then says why and problem() which it was.
     bool Load(const std::string& path, Mode mode = Mode::Default);
+    // Reads the file only as far as its first element at that depth ends (1: the root element,
+    // 2: the root's first child element, or the root when it has none) and parses that much,
+    // with the elements still open there closed. For a reader that needs only the start of a
+    // file however large it is; a fault past that point goes unseen. Errors as for Load.
+    bool LoadOpening(const std::string& path, std::size_t depth);
     // Parses text held in memory; name is used in the error text.
     bool Parse(const std::string& text, const std::string& name, Mode mode = Mode::Default);
 

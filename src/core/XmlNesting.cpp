@@ -32,20 +32,34 @@ bool IsAttributeNameChar(char c) {
     }
 }
 
-// Walks the text as the parser's recursive descent does, keeping only the depth. Each step
+// Walks the text as the parser's recursive descent does, keeping only the depth (and, when it
+// looks for the end of an element at a target depth, the names of the levels above it). Each step
 // returns false where the parser would throw: the depth it reached is final there.
 class NestingScan {
 public:
-    NestingScan(const char* text, std::size_t limit, XmlDeclaration declaration)
-        : p_(text), limit_(limit), declaration_(declaration) {}
+    // A target depth of 0 walks the whole text; another ends the walk at the first element
+    // end at that depth or above.
+    NestingScan(const char* text, std::size_t limit, XmlDeclaration declaration,
+                std::size_t target = 0)
+        : p_(text), limit_(limit), declaration_(declaration), target_(target) {}
 
     std::size_t Run() {
         if (static_cast<unsigned char>(p_[0]) == 0xEF &&
             static_cast<unsigned char>(p_[1]) == 0xBB && static_cast<unsigned char>(p_[2]) == 0xBF)
             p_ += 3;
-        while (deepest_ <= limit_ && Step()) {
+        while (deepest_ <= limit_ && !found_ && Step()) {
         }
         return deepest_;
+    }
+
+    bool Found() const { return found_; }
+    const char* Where() const { return p_; }
+    // The elements open where the walk ended (all above the target depth), outermost first.
+    std::vector<std::string> OpenNames() const {
+        std::vector<std::string> names;
+        for (std::size_t level = 0; level < depth_ && level < names_.size(); ++level)
+            names.emplace_back(names_[level].first, names_[level].second);
+        return names;
     }
 
 private:
@@ -136,6 +150,7 @@ private:
         while (IsNameChar(*p_))
             ++p_;
         if (p_ == name) return false;
+        const char* nameEnd = p_;
         SkipBlanks();
         while (IsAttributeNameChar(*p_)) {
             if (!Attribute()) return false;
@@ -144,11 +159,20 @@ private:
         if (*p_ == '>') {
             ++p_;
             ++depth_;
+            if (depth_ < target_) {
+                names_.resize(depth_ - 1);
+                names_.emplace_back(name, static_cast<std::size_t>(nameEnd - name));
+            }
             return true;
         }
         if (p_[0] != '/' || p_[1] != '>') return false;
         p_ += 2;
+        Ended(depth_ + 1);
         return true;
+    }
+
+    void Ended(std::size_t level) {
+        if (target_ != 0 && level <= target_) found_ = true;
     }
 
     // name = "value" or name = 'value'; the value ends at its own quote only.
@@ -179,6 +203,7 @@ private:
         SkipBlanks();
         if (*p_ != '>') return false;
         ++p_;
+        Ended(depth_);
         --depth_;
         return true;
     }
@@ -210,14 +235,33 @@ private:
     const char* p_;
     std::size_t limit_;
     XmlDeclaration declaration_;
+    std::size_t target_;
     std::size_t depth_ = 0;
     std::size_t deepest_ = 0;
+    bool found_ = false;
+    std::vector<std::pair<const char*, std::size_t>> names_;  // of the open levels above target_
 };
 
 }  // namespace
 
 std::size_t XmlNestingDepth(const char* text, std::size_t limit, XmlDeclaration declaration) {
     return NestingScan(text, limit, declaration).Run();
+}
+
+XmlOpening FindXmlOpening(const char* text, std::size_t length, std::size_t depth) {
+    NestingScan scan(text, kMaxXmlDepth, XmlDeclaration::Skipped, depth);
+    scan.Run();
+    XmlOpening opening;
+    if (scan.Found()) {
+        opening.scan = XmlOpening::Scan::Found;
+        opening.end = static_cast<std::size_t>(scan.Where() - text);
+        opening.open = scan.OpenNames();
+    } else if (scan.Where() == text + length) {
+        opening.scan = XmlOpening::Scan::RanOut;
+    } else {
+        opening.scan = XmlOpening::Scan::Stopped;
+    }
+    return opening;
 }
 
 std::string XmlTooDeepError(const std::string& name) {

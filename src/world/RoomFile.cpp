@@ -42,7 +42,7 @@ bool ApplyArtValues(const std::string& fullPath, RoomProperties& p) {
 
 void ReadArtOffset(const std::string& fullPath, float& x, float& y) {
     XmlFile file;
-    if (!file.Load(fullPath)) {
+    if (!file.LoadOpening(fullPath, 1)) {
         std::fprintf(stderr, "Art file %s\n", file.error().c_str());
         return;
     }

@@ -57,7 +57,8 @@ private:
 // bound right, bottom, player respawn x, y, companion respawn x, y, camera scale, scale end.
 // False (and a line on stderr) when the art file cannot be read.
 bool ApplyArtValues(const std::string& fullPath, RoomProperties& properties);
-// Only the next-room offset of an art file (its `nextOffX` and `nextOffY`).
+// Only the next-room offset of an art file (its `nextOffX` and `nextOffY`), read from the
+// start of the file up to the end of its first element.
 void ReadArtOffset(const std::string& fullPath, float& x, float& y);
 
 }  // namespace Orvane

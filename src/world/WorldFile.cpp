@@ -84,7 +84,7 @@ WorldChain ReadWorldFile(const std::string& path) {
 void ReadRoomOffset(const std::string& xmlFolder, const std::string& dataFile, float& x, float& y) {
     x = y = 0;
     XmlFile file;
-    if (!file.Load(ResolvePath(xmlFolder, dataFile))) {
+    if (!file.LoadOpening(ResolvePath(xmlFolder, dataFile), 2)) {
         std::fprintf(stderr, "Room file %s\n", file.error().c_str());
         return;
     }
@@ -105,10 +105,20 @@ void ReadRoomOffset(const std::string& xmlFolder, const std::string& dataFile, f
     if (!artsFile.empty()) ReadArtOffset(ResolvePath(xmlFolder, artsFile), x, y);
 }
 
-void LayOutRooms(std::vector<RoomRecord>& rooms, const std::string& xmlFolder) {
+size_t LayOutRooms(std::vector<RoomRecord>& rooms, const std::string& xmlFolder,
+                   const std::function<bool()>& stopped) {
+    std::map<std::string, std::pair<float, float>> offsets;  // by room file
     for (size_t i = 0; i < rooms.size(); ++i) {
+        if (stopped && stopped()) return i;
         RoomProperties& p = rooms[i].properties;
-        ReadRoomOffset(xmlFolder, rooms[i].dataFile, p.nextRoomX, p.nextRoomY);
+        auto known = offsets.find(rooms[i].dataFile);
+        if (known == offsets.end()) {
+            float x, y;
+            ReadRoomOffset(xmlFolder, rooms[i].dataFile, x, y);
+            known = offsets.emplace(rooms[i].dataFile, std::make_pair(x, y)).first;
+        }
+        p.nextRoomX = known->second.first;
+        p.nextRoomY = known->second.second;
         if (i == 0) {
             p.originX = p.originY = 0;
         } else {
@@ -117,6 +127,7 @@ void LayOutRooms(std::vector<RoomRecord>& rooms, const std::string& xmlFolder) {
             p.originY = before.originY + before.nextRoomY;
         }
     }
+    return rooms.size();
 }
 
 }  // namespace Orvane

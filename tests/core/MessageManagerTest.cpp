@@ -183,6 +183,56 @@ TEST_F(MessageManagerTest, DestroyedSubscriberIsSkippedWithinTheDispatch) {
     EXPECT_TRUE(a->received.empty());
 }
 
+TEST_F(MessageManagerTest, RemovalsAndDestructionsKeepTheOrderOfTheRest) {
+    Orvane::Object* poster = AddObject("poster");
+    std::vector<Recorder*> r;
+    for (const char* label : {"A", "B", "C", "D", "E"})
+        r.push_back(AddRecorder(AddObject(label), label));
+    // A on both types, then B, C, D, E alternating, A once more at the end.
+    messages.Subscribe(r[0], MessageType::Respawn);
+    messages.Subscribe(r[1], MessageType::Trigger);
+    messages.Subscribe(r[2], MessageType::Respawn);
+    messages.Subscribe(r[3], MessageType::Trigger);
+    messages.Subscribe(r[4], MessageType::Respawn);
+    messages.Subscribe(r[0], MessageType::Trigger);
+    messages.UnsubscribeAll(r[2]);
+    messages.ComponentDestroyed(r[3]);
+    messages.Dispatch();
+    Recorder* late = AddRecorder(AddObject("late"), "L");
+    messages.Subscribe(late, MessageType::Respawn);
+    log.clear();
+    messages.PostFromObject(poster, MessageType::Trigger, "t");
+    messages.PostFromObject(poster, MessageType::Respawn, "r");
+    messages.Dispatch();
+    EXPECT_THAT(log, ElementsAre("A.Message14:r", "B.Message8:t", "E.Message14:r", "A.Message8:t",
+                                 "L.Message14:r"));
+    EXPECT_EQ(messages.SubscriptionCount(), 5u);
+}
+
+// A destroyed component's messages, in the batch being delivered and in the queue, lose their
+// sender component; a component later made at its address posts under its own name.
+TEST_F(MessageManagerTest, ADestroyedSenderIsForgottenInTheBatchAndTheQueue) {
+    Recorder* doomed = AddRecorder(AddObject("doomed"), "D");
+    Recorder* listener = AddRecorder(AddObject("listener"), "L");
+    messages.Subscribe(listener, MessageType::Respawn);
+    messages.Subscribe(listener, MessageType::Trigger);
+    listener->onMessage = [&](Recorder&, const Orvane::Message& m) {
+        if (m.text != "first") return;
+        messages.Post(doomed, MessageType::Trigger, "queued");
+        messages.ComponentDestroyed(doomed);
+        messages.Post(doomed, MessageType::Trigger, "reborn");  // the same address, made again
+    };
+    messages.Post(doomed, MessageType::Respawn, "first");
+    messages.Post(doomed, MessageType::Respawn, "second");
+    messages.Dispatch();
+    std::vector<std::pair<std::string, Orvane::Component*>> seen;
+    for (const Orvane::Message& m : listener->received)
+        seen.emplace_back(m.text, m.senderComponent);
+    EXPECT_THAT(seen,
+                ElementsAre(std::make_pair("first", doomed), std::make_pair("second", nullptr),
+                            std::make_pair("queued", nullptr), std::make_pair("reborn", doomed)));
+}
+
 TEST_F(MessageManagerTest, PostToANameThatIsNotLiveBecomesABroadcast) {
     Recorder* listener = AddRecorder(AddObject("listener"), "L");
     Recorder* named = AddRecorder(AddObject("named"), "N");

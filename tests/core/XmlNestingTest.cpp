@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -275,4 +276,110 @@ TEST(XmlNesting, WhatTheParserSkipsCountsForNothing) {
         const std::string text = std::string(s.before) + deep + s.after + "<b/>";
         EXPECT_EQ(Orvane::XmlNestingDepth(text.c_str(), 10, s.declaration), 1u) << s.before;
     }
+}
+
+namespace {
+
+// A node and everything under it as the parser built it.
+std::string Printed(const rapidxml::xml_node<>* node) {
+    if (!node) return "(none)";
+    std::string text = std::to_string(node->type()) + "<" +
+                       std::string(node->name(), node->name_size()) + ">" +
+                       std::string(node->value(), node->value_size());
+    for (auto* a = node->first_attribute(); a; a = a->next_attribute())
+        text += " " + std::string(a->name(), a->name_size()) + "=" +
+                std::string(a->value(), a->value_size());
+    for (auto* child = node->first_node(); child; child = child->next_sibling())
+        text += "(" + Printed(child) + ")";
+    return text;
+}
+
+const rapidxml::xml_node<>* FirstElementOf(const rapidxml::xml_node<>* node) {
+    auto* child = node ? node->first_node() : nullptr;
+    while (child && child->type() != rapidxml::node_element)
+        child = child->next_sibling();
+    return child;
+}
+
+// The element the opening must hold whole: the root (depth 1) or its first child element.
+std::string Wanted(const std::string& text, std::size_t depth, bool& parsed) {
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    rapidxml::xml_document<> document;
+    parsed = true;
+    try {
+        document.parse<kDefaultFlags>(buffer.data());
+    } catch (const rapidxml::parse_error&) {
+        parsed = false;
+        return "";
+    }
+    const auto* root = FirstElementOf(&document);
+    return (root ? std::string(root->name(), root->name_size()) : "") + ": " +
+           Printed(depth == 1 ? root : FirstElementOf(root));
+}
+
+}  // namespace
+
+// On every text the parser reads, the opening found for depth 1 or 2, with its open elements
+// closed, parses into the same root and the same element at that depth as the whole text.
+TEST(XmlOpening, ParsesAsTheStartOfTheWholeTextOnGeneratedDocuments) {
+    DocumentMaker maker(7, false);
+    int checked = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string document = maker.Document();
+        for (int m = 0; m < 3; ++m) {
+            const std::string text = m == 0 ? document : maker.Mutated(document);
+            for (std::size_t depth : {1u, 2u}) {
+                bool parsed = false;
+                const std::string wanted = Wanted(text, depth, parsed);
+                if (!parsed) continue;
+                ++checked;
+                const Orvane::XmlOpening opening =
+                    Orvane::FindXmlOpening(text.c_str(), text.size(), depth);
+                // Without a root element there is nothing to find: all the text is needed.
+                const bool hasRoot = wanted.compare(0, 2, ": ") != 0;
+                if (!hasRoot) {
+                    EXPECT_EQ(opening.scan, Orvane::XmlOpening::Scan::RanOut) << text;
+                    continue;
+                }
+                ASSERT_EQ(opening.scan, Orvane::XmlOpening::Scan::Found) << depth << ":\n" << text;
+                ASSERT_LE(opening.end, text.size());
+                ASSERT_LT(opening.open.size(), depth);
+                std::string start = text.substr(0, opening.end);
+                for (auto name = opening.open.rbegin(); name != opening.open.rend(); ++name)
+                    start += "</" + *name + ">";
+                bool startParsed = false;
+                EXPECT_EQ(Wanted(start, depth, startParsed), wanted) << depth << ":\n" << text;
+                ASSERT_TRUE(startParsed) << depth << ":\n" << start;
+            }
+        }
+    }
+    EXPECT_GT(checked, 5000);
+}
+
+// A text cut short before the element ends asks for more; one the parser would refuse before
+// then, or one nested too deeply, is stopped.
+TEST(XmlOpening, ACutTextRunsOutAndABrokenOneStops) {
+    using Scan = Orvane::XmlOpening::Scan;
+    const struct {
+        const char* text;
+        Scan scan;
+    } cases[] = {
+        {"<Room><Properties><P key=\"x\">1</P>", Scan::RanOut},
+        {"<Room><Properties><P key=\"x", Scan::RanOut},
+        {"<Room><!-- </Properties> ", Scan::RanOut},
+        {"<Room><Properties/>", Scan::Found},
+        {"<Room/>", Scan::Found},
+        {"<Room>text</Room>", Scan::Found},
+        {"<Room><Properties><P key=x>", Scan::Stopped},
+        {"text<Room/>", Scan::Stopped},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Orvane::FindXmlOpening(c.text, std::strlen(c.text), 2).scan, c.scan) << c.text;
+    }
+    // The parser ends the text at a NUL byte, so the scan stops there too.
+    const std::string nul = std::string("<Room><Properties>") + '\0' + "<P/></Properties></Room>";
+    EXPECT_EQ(Orvane::FindXmlOpening(nul.c_str(), nul.size(), 2).scan, Scan::Stopped);
+    const std::string deep = "<Room><Properties>" + Deep(300);
+    EXPECT_EQ(Orvane::FindXmlOpening(deep.c_str(), deep.size(), 2).scan, Scan::Stopped);
 }

@@ -124,6 +124,66 @@ TEST(XmlFile, AFolderIsReportedAsSuchAndNeverThrows) {
     std::filesystem::remove(fifo);
 }
 
+// Only the start of the file is read and parsed, up to the end of the first element at the
+// depth asked for; what follows may be anything. A fault before that point is reported as a
+// whole-file load reports it.
+TEST(XmlFile, LoadOpeningReadsUpToTheEndOfTheFirstElementAtItsDepth) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("orvane_opening_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::string tail;
+    for (int i = 0; i < 50000; ++i)
+        tail += "<Object resource=\"Archetypes/Rock.xml\"/>\n";
+    tail += "</Objects><<< not XML & never read";
+    const std::string properties = "<Properties><P key=\"x\">1920</P></Properties>";
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t depth;
+        const char* wanted;  // the root's first child (depth 2) or the root (depth 1), or ""
+        const char* error;   // or the error, when nothing is wanted
+    } cases[] = {
+        {"room", "<Room>" + properties + "<Objects>" + tail, 2, "Properties", ""},
+        {"after a long comment",
+         "<?xml version=\"1.0\"?>\n<Room><!--" + std::string(300000, '-').replace(0, 1, " ") +
+             " -->" + properties + "<Objects>" + tail,
+         2, "Properties", ""},
+        {"no properties", "<Room/>" + tail, 2, "", ""},
+        {"art", "<Values><nextOffX>5</nextOffX></Values><Files>" + tail, 1, "Values", ""},
+        {"mismatched", "<Room><Properties><P key=\"x\">1</Q></Properties>" + tail, 2, "",
+         "not well-formed XML"},
+        {"deep", "<Room><Properties>" + Nested(300) + "</Properties>" + tail, 2, "",
+         "elements nested more than 256 levels deep"},
+        {"cut short", "<Room><Properties><P key=\"x\">1</P>", 2, "", "not well-formed XML"},
+        {"empty", "", 2, "", "has no root element"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = (folder / (std::string(c.name) + ".xml")).string();
+        std::ofstream(path, std::ios::binary) << c.text;
+        Orvane::XmlFile file;
+        const bool loaded = file.LoadOpening(path, c.depth);
+        if (*c.error) {
+            EXPECT_FALSE(loaded) << c.name;
+            EXPECT_EQ(file.problem(), Orvane::XmlFile::Problem::Malformed) << c.name;
+            EXPECT_NE(file.error().find(path + ": " + c.error), std::string::npos)
+                << c.name << ": " << file.error();
+            continue;
+        }
+        ASSERT_TRUE(loaded) << c.name << ": " << file.error();
+        rapidxml::xml_node<>* wanted =
+            c.depth == 1 ? file.root() : Orvane::FirstElement(file.root());
+        EXPECT_EQ(wanted ? std::string(wanted->name()) : "", c.wanted) << c.name;
+        if (wanted) {
+            EXPECT_EQ(Orvane::NextElement(wanted), nullptr) << c.name << ": nothing after";
+        }
+    }
+    Orvane::XmlFile file;
+    EXPECT_FALSE(file.LoadOpening((folder / "missing.xml").string(), 2));
+    EXPECT_EQ(file.problem(), Orvane::XmlFile::Problem::CannotRead);
+    fs::remove_all(folder);
+}
+
 TEST(XmlFile, CommentsAreKeptOnlyWhenAsked) {
     const std::string text = "<!-- top -->\n<s><!-- inner --><p key=\"k\">v</p></s>";
     Orvane::XmlFile file;

@@ -83,6 +83,18 @@ int WaitFor(const Child& c, std::chrono::seconds limit = std::chrono::seconds(30
 
 using OrvaneTest::ReadFile;
 
+// However the services behave, the game is gone within 5 s of the signal: the transfers get
+// 4.5 s of it and the rest of the exit what is left. The margin is for the process's own
+// teardown in a sanitizer build on a busy machine.
+constexpr long kQuitPromiseMs = 5000;
+constexpr long kQuitMarginMs = 500;
+
+long MsSince(std::chrono::steady_clock::time_point start) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
+}
+
 TEST(GlimmetsProcess, SigtermEndsTheGameCleanlyAndSavesTheSettings) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     ScratchSettings scratch(DefaultSettings());
@@ -204,9 +216,8 @@ TEST(GlimmetsProcess, SigtermWithAHungAnalyticsServiceEndsWithinOneTimeout) {
     const auto signalled = std::chrono::steady_clock::now();
     kill(c.pid, SIGTERM);
     EXPECT_EQ(WaitFor(c), 0) << ReadFile(c.errPath);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - signalled);
-    EXPECT_LT(took.count(), 6500) << "ms from the signal to the end";
+    const long took = MsSince(signalled);
+    EXPECT_LT(took, kQuitPromiseMs + kQuitMarginMs) << "ms from the signal to the end";
     EXPECT_NE(ReadFile(c.outPath).find("Curl didn't not even work."), std::string::npos);
 }
 
@@ -235,8 +246,11 @@ TEST(GlimmetsProcess, SigtermWithASilentHeatmapServiceEndsTheGame) {
     Child c = Start(scratch, {}, env);
     ASSERT_EQ(server.WaitForRequests(1, std::chrono::seconds(30)).size(), 1u)
         << ReadFile(c.errPath);
+    const auto signalled = std::chrono::steady_clock::now();
     kill(c.pid, SIGTERM);
-    EXPECT_EQ(WaitFor(c, std::chrono::seconds(20)), 0) << ReadFile(c.errPath);
+    EXPECT_EQ(WaitFor(c), 0) << ReadFile(c.errPath);
+    const long took = MsSince(signalled);
+    EXPECT_LT(took, kQuitPromiseMs + kQuitMarginMs) << "ms from the signal to the end";
     const std::string out = ReadFile(c.outPath);
     EXPECT_NE(out.find("Loading heatmaps...\nLoading r0\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("Finished loading heatmaps."), std::string::npos) << out;

@@ -2,9 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "WorldTestSupport.h"
+#include "core/StopSignal.h"
 #include "core/XmlProperties.h"
 #include "world/RoomFile.h"
 #include "world/WorldFile.h"
@@ -131,6 +134,108 @@ TEST(WorldFile, LayoutGivesAMissingRoomFileNoOffset) {
     EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("NotThere.xml"));
     EXPECT_EQ(rooms[2].properties.originX, 1000);
     EXPECT_EQ(rooms[1].properties.nextRoomX, 0);
+}
+
+// The layout needs only the start of a room file and of its art file: whatever follows their
+// first elements is neither read through nor reported.
+TEST(WorldFile, LayoutReadsOnlyTheStartOfTheRoomAndArtFiles) {
+    ScratchFolder folder;
+    const std::string broken = "<Objects><Object resource=\"a.xml\"/><<< & not XML";
+    WriteFile(folder.path() + "Plain.xml",
+              "<Room><Properties><P key=\"nextRoom\"><P key=\"x\">300</P><P key=\"y\">40</P></P>"
+              "</Properties>" +
+                  broken);
+    WriteFile(folder.path() + "WithArt.xml",
+              "<Room><Properties><P key=\"editorArtsFile\">Art.xml</P></Properties>" + broken);
+    WriteFile(
+        folder.path() + "Art.xml",
+        "<Values><V key=\"nextOffX\">7</V><V key=\"nextOffY\">8</V></Values><Files>" + broken);
+    std::vector<Orvane::RoomRecord> rooms(2);
+    rooms[0].dataFile = "Plain.xml";
+    rooms[1].dataFile = "WithArt.xml";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Orvane::LayOutRooms(rooms, folder.path()), 2u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(std::make_pair(rooms[0].properties.nextRoomX, rooms[0].properties.nextRoomY),
+              std::make_pair(300.f, 40.f));
+    EXPECT_EQ(std::make_pair(rooms[1].properties.nextRoomX, rooms[1].properties.nextRoomY),
+              std::make_pair(7.f, 8.f));
+    EXPECT_EQ(rooms[1].properties.originX, 300);
+}
+
+// A world of many rooms that all name one large room file: the layout reads the file once, and
+// a stop asked for before or during it ends it before the next room.
+TEST(WorldFile, LayoutGivesUpBetweenRoomsOnceAStopIsAsked) {
+    ScratchFolder folder;
+    std::string big =
+        "<Room><Properties><P key=\"nextRoom\"><P key=\"x\">100</P><P key=\"y\">10</P></P>"
+        "</Properties><Objects>\n";
+    for (int i = 0; i < 50000; ++i)
+        big +=
+            "<Object resource=\"Archetypes/Rock.xml\" name=\"rock" + std::to_string(i) + "\"/>\n";
+    WriteFile(folder.path() + "Rooms/Big.xml", big + "</Objects></Room>\n");
+    constexpr size_t kRooms = 500;
+    struct Case {
+        const char* what;
+        std::function<bool(int asked)> stopAt;
+        size_t laidOut;
+    };
+    const Case cases[] = {
+        {"never", [](int) { return false; }, kRooms},
+        {"before the first room", [](int) { return true; }, 0},
+        {"after three rooms", [](int asked) { return asked > 3; }, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<Orvane::RoomRecord> rooms(kRooms);
+        for (auto& room : rooms)
+            room.dataFile = "Rooms/Big.xml";
+        int asked = 0;
+        const size_t laidOut =
+            Orvane::LayOutRooms(rooms, folder.path(), [&] { return c.stopAt(++asked); });
+        EXPECT_EQ(laidOut, c.laidOut) << c.what;
+        EXPECT_EQ(asked, static_cast<int>(std::min(c.laidOut + 1, kRooms))) << c.what;
+        for (size_t i = 0; i < kRooms; ++i) {
+            const RoomProperties& p = rooms[i].properties;
+            const float steps = i < laidOut ? static_cast<float>(i) : 0.f;
+            ASSERT_EQ(std::make_pair(p.originX, p.originY), std::make_pair(100 * steps, 10 * steps))
+                << c.what << ", room " << i;
+        }
+    }
+    // The loop's own stop request is the one asked by default.
+    std::vector<Orvane::RoomRecord> rooms(kRooms);
+    for (auto& room : rooms)
+        room.dataFile = "Rooms/Big.xml";
+    Orvane::RequestLoopStop();
+    const size_t laidOut = Orvane::LayOutRooms(rooms, folder.path());
+    Orvane::ClearLoopStop();
+    EXPECT_EQ(laidOut, 0u);
+}
+
+// The shipped world laid out from the starts of its room files places every room where the
+// room loader, reading each file whole, places it.
+TEST(WorldFile, TheShippedWorldsLayoutAgreesWithTheRoomLoader) {
+    const std::string xml = std::string(ORVANE_SOURCE_DIR) + "/Data/XML/";
+    Orvane::WorldChain chain = Orvane::ReadWorldFile(xml + "World.xml");
+    ASSERT_GT(chain.rooms.size(), 10u);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Orvane::LayOutRooms(chain.rooms, xml), chain.rooms.size());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    RoomFileReader reader(xml, RoomFileHooks());
+    RoomProperties previous;
+    for (size_t i = 0; i < chain.rooms.size(); ++i) {
+        const Orvane::RoomRecord& room = chain.rooms[i];
+        RoomProperties read;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(reader.Read(room.dataFile, read, i == 0 ? nullptr : &previous)) << room.name;
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::make_pair(room.properties.nextRoomX, room.properties.nextRoomY),
+                  std::make_pair(read.nextRoomX, read.nextRoomY))
+            << room.name;
+        EXPECT_EQ(std::make_pair(room.properties.originX, room.properties.originY),
+                  std::make_pair(read.originX, read.originY))
+            << room.name;
+        previous = read;
+    }
 }
 
 // --- Room files. ---

@@ -117,6 +117,23 @@ TEST_F(ActionsTest, DetectCollisionWaitsForATargetMadeLaterToTouch) {
     EXPECT_EQ(Left(list), 0u);
 }
 
+// The wait is for one body (here "hero", as a script waits for the player) and another comes
+// to touch first: only the target's own touch counts.
+TEST_F(ActionsTest, DetectCollisionIgnoresAnotherBodyWhileItsTargetIsThere) {
+    Orvane::Object* list = Script(Toucher("hero"));
+    Script(Body("hero", 2500));
+    Script(Body("companion", 2600));
+    Steps(3);
+    ASSERT_EQ(static_cast<DetectCollision&>(*ListOf(list).actions[0]).seenTargetId,
+              Find("hero")->id);
+    PlaceOf("companion").working.x = 2020;
+    Steps(5);
+    EXPECT_EQ(Left(list), 1u) << "the companion's touch does not end the wait";
+    PlaceOf("hero").working.x = 1980;
+    Steps(3);
+    EXPECT_EQ(Left(list), 0u);
+}
+
 TEST_F(ActionsTest, DetectCollisionForgetsATargetThatWentAndFindsItsSuccessor) {
     Orvane::Object* list = Script(Toucher("rock"));
     Orvane::Object* first = Script(Body("rock", 2500));

@@ -115,6 +115,24 @@ TEST_F(AutoRotateTest, ACatchSoonAfterAReleaseTurnsOnButThePendingReturnStillSna
     EXPECT_LT(Angle("waiter"), 20) << "snapped back to 10 and turning on from there";
 }
 
+// Released while turning back from the upper bound: the next catch turns up from the start
+// again, not on down the way the last one was going.
+TEST_F(AutoRotateTest, ACatchAfterAReleaseOnTheWayBackTurnsUpAgain) {
+    Steps(1);
+    Tell(MessageType::GlimmetAttached, "waiter");
+    Steps(60);  // up from 10 to 45, the pause there, and some way back down
+    const float before = Angle("waiter");
+    Steps(1);
+    ASSERT_LT(Angle("waiter"), before) << "turning back when the throw comes";
+    ASSERT_LT(Angle("waiter"), 45);
+    Tell(MessageType::Released, "waiter");
+    Steps(40);
+    ASSERT_FLOAT_EQ(Angle("waiter"), 10) << "back at the start";
+    Tell(MessageType::GlimmetAttached, "waiter");
+    Steps(5);
+    EXPECT_GT(Angle("waiter"), 10) << "the new catch turns toward the upper bound";
+}
+
 TEST_F(AutoRotateTest, ADeathRestoresTheStartAtOnce) {
     Steps(1);
     Tell(MessageType::GlimmetAttached, "waiter");

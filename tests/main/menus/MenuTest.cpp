@@ -189,6 +189,29 @@ TEST_F(MenuTest, KeysAndPadMoveTheSelectionWithWrapAround) {
     EXPECT_FALSE(menu->open) << "pad B closes";
 }
 
+// The stick remembers a direction until it comes back to the centre; from there the same push
+// moves the selection again, in either direction.
+TEST_F(MenuTest, TheStickPushedTwiceWithTheCentreBetweenMovesTwice) {
+    Menu* menu =
+        AddMenu("list", ButtonXml("One", 100) + ButtonXml("Two", 120) + ButtonXml("Three", 140));
+    StartAll();
+    const struct {
+        const char* what;
+        int16_t y;
+        int first, second;
+    } cases[] = {{"down", -20000, 1, 2}, {"up", 20000, 2, 1}};
+    for (const auto& c : cases) {
+        menu->SetActive(false);
+        menu->SetActive(true);
+        WaitOutDelay();
+        ASSERT_EQ(menu->selected, 0) << c.what;
+        Stick(c.y);  // pushed for one frame, then centred for one
+        EXPECT_EQ(menu->selected, c.first) << c.what;
+        Stick(c.y);
+        EXPECT_EQ(menu->selected, c.second) << c.what << " again after the centre";
+    }
+}
+
 TEST_F(MenuTest, EnterOrPadARunsTheSelectedCommand) {
     Menu* other = AddMenu("other", ButtonXml("x", 0));
     Menu* menu = TwoButtons();
