@@ -49,13 +49,17 @@ endfunction()
 
 function(orvane_add_area_tests area)
     file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${area}/*.cpp)
+    # Helpers that the tests of several areas share are libraries of their own
+    # (tests/TestSupport.cmake), linked by ORVANE_TEST_LIBRARIES_<area>.
+    list(REMOVE_ITEM _srcs ${ORVANE_TEST_LIBRARY_SOURCES})
     if(NOT _srcs)
         return()
     endif()
     set(target ${area}_tests)
     add_executable(${target} ${_srcs})
     # Its own area and those below it only: a test that reaches a later area does not link.
-    target_link_libraries(${target} PRIVATE orvane_${area} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE orvane_${area} ${ORVANE_TEST_LIBRARIES_${area}}
+        GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE
         ORVANE_TEST_DIR="${PROJECT_SOURCE_DIR}/tests")
     orvane_register_components(${target} ${area})
