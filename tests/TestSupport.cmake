@@ -9,3 +9,11 @@ target_link_libraries(orvane_test_http PUBLIC Threads::Threads)
 foreach(_area logging world main)
     list(APPEND ORVANE_TEST_LIBRARIES_${_area} orvane_test_http)
 endforeach()
+
+# The layering check itself, on fixture trees.
+string(REPLACE ";" "," _orvane_areas_listed "${ORVANE_AREAS}")
+add_test(NAME LayeringCheck.FixtureTrees
+    COMMAND ${CMAKE_COMMAND} -DCHECK=${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+            -DAREAS=${_orvane_areas_listed} -DWORK=${CMAKE_BINARY_DIR}/layering-cases
+            -P ${PROJECT_SOURCE_DIR}/tests/LayeringCheckTest.cmake)
+set_tests_properties(LayeringCheck.FixtureTrees PROPERTIES LABELS layering)
