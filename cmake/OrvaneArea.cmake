@@ -2,6 +2,26 @@
 # Sources are globbed, so adding a file needs no edit here. An area that needs more
 # (extra libraries, generated headers) puts it in src/<area>/area.cmake.
 
+# The build step that checks every include of src/ and tests/ against ORVANE_AREAS
+# (cmake/CheckIncludes.cmake): an include of a later area fails the build, naming the file, the
+# line and the include. It runs again whenever a file there changes; every area waits for it.
+function(orvane_add_layering_check)
+    file(GLOB_RECURSE _files CONFIGURE_DEPENDS
+        ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/src/*.hpp
+        ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.inl
+        ${PROJECT_SOURCE_DIR}/tests/*.h ${PROJECT_SOURCE_DIR}/tests/*.hpp
+        ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.inl)
+    string(REPLACE ";" "," _areas "${ORVANE_AREAS}")
+    set(_stamp ${CMAKE_BINARY_DIR}/layering.stamp)
+    add_custom_command(OUTPUT ${_stamp}
+        COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DAREAS=${_areas}
+                -DSTAMP=${_stamp} -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+        DEPENDS ${_files} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+        COMMENT "Checking that each area includes only the areas before it"
+        VERBATIM)
+    add_custom_target(orvane_layering ALL DEPENDS ${_stamp})
+endfunction()
+
 # `below` is the library of the area before this one (empty for the first).
 function(orvane_add_area area below)
     file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${area}/*.cpp)
@@ -11,6 +31,7 @@ function(orvane_add_area area below)
     endif()
     set(target orvane_${area})
     add_library(${target} STATIC ${_srcs})
+    add_dependencies(${target} orvane_layering)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_include_directories(${target} SYSTEM PUBLIC ${RAPIDXML_INCLUDE_DIR})
     target_link_libraries(${target} PUBLIC ${below} PkgConfig::SDL PkgConfig::GLEW OpenGL::GL
@@ -49,13 +70,17 @@ endfunction()
 
 function(orvane_add_area_tests area)
     file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${area}/*.cpp)
+    # Helpers that the tests of several areas share are libraries of their own
+    # (tests/TestSupport.cmake), linked by ORVANE_TEST_LIBRARIES_<area>.
+    list(REMOVE_ITEM _srcs ${ORVANE_TEST_LIBRARY_SOURCES})
     if(NOT _srcs)
         return()
     endif()
     set(target ${area}_tests)
     add_executable(${target} ${_srcs})
     # Its own area and those below it only: a test that reaches a later area does not link.
-    target_link_libraries(${target} PRIVATE orvane_${area} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE orvane_${area} ${ORVANE_TEST_LIBRARIES_${area}}
+        GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE
         ORVANE_TEST_DIR="${PROJECT_SOURCE_DIR}/tests")
     orvane_register_components(${target} ${area})

@@ -272,6 +272,13 @@ void ReadPoint(const rapidxml::xml_node<>* node, float& x, float& y, float& z) {
     }
 }
 
+void ReadIntPoint(rapidxml::xml_node<>* node, int& x, int& y) {
+    ForEachProperty(node, [&](const std::string& key, rapidxml::xml_node<>* p) {
+        if (key == "x") x = ReadInt(p);
+        if (key == "y") y = ReadInt(p);
+    });
+}
+
 void ReadMask(const rapidxml::xml_node<>* node, uint32_t& mask) {
     for (const rapidxml::xml_node<>* child = FirstElement(node); child;
          child = NextElement(child)) {

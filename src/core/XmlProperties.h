@@ -20,6 +20,14 @@ bool HasPropertyKey(const rapidxml::xml_node<>* node);
 // Empty text and no child element: the property leaves its field as it was.
 bool IsSkippable(const rapidxml::xml_node<>* node);
 
+// Calls apply(key, property) for every element child of element that is not skipped, in order;
+// text and comments between them are no properties. Nothing for no element.
+template <typename Apply>
+void ForEachProperty(rapidxml::xml_node<>* element, Apply apply) {
+    for (auto* p = FirstElement(element); p; p = NextElement(p))
+        if (!IsSkippable(p)) apply(PropertyKey(p), p);
+}
+
 // Leading decimal number of the node's text; 0 when there is none. A text that is more than a
 // number ("abc", "12abc", "1,5", "1.5" for an integer) reads the same and prints one line
 // naming the file, the property and the text; blank text reads as 0 without a word.
@@ -48,6 +56,8 @@ int ParseInt(const char* text);
 // Child properties keyed "x", "y" (and "z") each set that coordinate; a missing one leaves it.
 void ReadPoint(const rapidxml::xml_node<>* node, float& x, float& y);
 void ReadPoint(const rapidxml::xml_node<>* node, float& x, float& y, float& z);
+// The same read as integers, so "1e10" is 1 and no float is cast out of range.
+void ReadIntPoint(rapidxml::xml_node<>* node, int& x, int& y);
 // Each child's number n sets bit n modulo 32.
 void ReadMask(const rapidxml::xml_node<>* node, uint32_t& mask);
 

@@ -6,11 +6,11 @@
 #include "core/MessageManager.h"
 #include "core/Object.h"
 #include "core/VectorMath.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
 #include "gameplay/Glimmet.h"
 #include "gameplay/TempInput.h"
-#include "physics/PropertyWalk.h"
 #include "visuals/ImageAttachList.h"
 
 using Orvane::MessageType;

@@ -2,9 +2,9 @@
 
 #include "core/MessageManager.h"
 #include "core/Object.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
-#include "physics/PropertyWalk.h"
 
 using Orvane::MessageType;
 

@@ -4,6 +4,7 @@
 #include "core/MessageManager.h"
 #include "core/Object.h"
 #include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "gameplay/Attracted.h"
 #include "gameplay/BlackHole.h"
 #include "gameplay/GameplayCommon.h"
@@ -11,7 +12,6 @@
 #include "gameplay/Glimmet.h"
 #include "logging/Logger.h"
 #include "physics/Physical.h"
-#include "physics/PropertyWalk.h"
 
 using Orvane::MessageType;
 

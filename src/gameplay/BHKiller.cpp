@@ -5,10 +5,10 @@
 #include "core/MessageManager.h"
 #include "core/ObjectManager.h"
 #include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
 #include "physics/Physical.h"
-#include "physics/PropertyWalk.h"
 #include "visuals/ImageAttachList.h"
 #include "world/RoomManager.h"
 

@@ -6,10 +6,10 @@
 #include "core/Object.h"
 #include "core/ObjectManager.h"
 #include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
 #include "logging/Logger.h"
-#include "physics/PropertyWalk.h"
 #include "visuals/Camera.h"
 #include "world/RoomManager.h"
 

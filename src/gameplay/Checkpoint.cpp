@@ -6,11 +6,11 @@
 #include "core/Object.h"
 #include "core/ObjectManager.h"
 #include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "gameplay/CompanionLinks.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
 #include "gameplay/Player.h"
-#include "physics/PropertyWalk.h"
 #include "visuals/Particles.h"
 
 using Orvane::MessageType;

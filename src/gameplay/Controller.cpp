@@ -7,11 +7,11 @@
 #include "core/Input.h"
 #include "core/Object.h"
 #include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
 #include "graphics/Graphics.h"
 #include "physics/Physical.h"
-#include "physics/PropertyWalk.h"
 #include "visuals/Particles.h"
 #include "world/RoomManager.h"
 

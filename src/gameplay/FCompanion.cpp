@@ -6,10 +6,10 @@
 #include "core/MessageManager.h"
 #include "core/ObjectManager.h"
 #include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
 #include "gameplay/Pathing.h"
-#include "physics/PropertyWalk.h"
 #include "world/RoomManager.h"
 
 using Orvane::MessageType;

@@ -1,9 +1,9 @@
 #include "gameplay/FloatUp.h"
 
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
 #include "physics/Physical.h"
-#include "physics/PropertyWalk.h"
 
 void FloatUp::Reset() {
     active = false;

@@ -6,10 +6,10 @@
 #include "core/Object.h"
 #include "core/ObjectManager.h"
 #include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
 #include "physics/Physical.h"
-#include "physics/PropertyWalk.h"
 #include "visuals/Particles.h"
 
 using Orvane::Point;

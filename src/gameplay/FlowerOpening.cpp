@@ -10,7 +10,6 @@
 #include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
-#include "physics/PropertyWalk.h"
 #include "visuals/ImageAttachList.h"
 #include "visuals/MultipartAnimation.h"
 

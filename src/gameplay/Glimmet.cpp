@@ -9,6 +9,7 @@
 #include "core/ObjectManager.h"
 #include "core/Spacial.h"
 #include "core/VectorMath.h"
+#include "core/XmlProperties.h"
 #include "gameplay/CompanionBH.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
@@ -16,7 +17,6 @@
 #include "gameplay/Player.h"
 #include "logging/Logger.h"
 #include "physics/Physical.h"
-#include "physics/PropertyWalk.h"
 #include "visuals/Particles.h"
 #include "visuals/Visual.h"
 

@@ -5,9 +5,9 @@
 #include "core/EngineState.h"
 #include "core/MessageManager.h"
 #include "core/Object.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
-#include "physics/PropertyWalk.h"
 #include "visuals/Particles.h"
 #include "world/RoomManager.h"
 

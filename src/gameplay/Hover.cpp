@@ -4,9 +4,9 @@
 
 #include "core/Dostep.h"
 #include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
-#include "physics/PropertyWalk.h"
 
 void Hover::Reset() {
     strength = 1;

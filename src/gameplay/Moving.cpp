@@ -8,10 +8,10 @@
 #include "core/MessageManager.h"
 #include "core/Object.h"
 #include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
 #include "gameplay/Hover.h"
-#include "physics/PropertyWalk.h"
 #include "world/RoomManager.h"
 
 using Orvane::MessageType;

@@ -12,10 +12,10 @@
 #include "core/Object.h"
 #include "core/ObjectManager.h"
 #include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
 #include "graphics/Graphics.h"
-#include "physics/PropertyWalk.h"
 #include "world/RoomManager.h"
 
 using Orvane::MessageType;

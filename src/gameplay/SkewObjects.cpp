@@ -6,9 +6,9 @@
 #include "core/Object.h"
 #include "core/ObjectManager.h"
 #include "core/Spacial.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
-#include "physics/PropertyWalk.h"
 #include "visuals/Visual.h"
 
 void SkewObjects::Reset() {

@@ -3,10 +3,10 @@
 #include "core/Dostep.h"
 #include "core/MessageManager.h"
 #include "core/Object.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
 #include "gameplay/Glimmet.h"
-#include "physics/PropertyWalk.h"
 #include "visuals/ImageAttachList.h"
 
 using Orvane::MessageType;

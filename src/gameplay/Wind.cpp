@@ -6,10 +6,10 @@
 #include "core/MessageManager.h"
 #include "core/Object.h"
 #include "core/ObjectManager.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
 #include "gameplay/SkewObjects.h"
-#include "physics/PropertyWalk.h"
 
 using Orvane::MessageType;
 

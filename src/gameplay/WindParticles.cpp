@@ -5,9 +5,9 @@
 #include "core/ObjectManager.h"
 #include "core/Spacial.h"
 #include "core/VectorMath.h"
+#include "core/XmlProperties.h"
 #include "gameplay/GameplayCommon.h"
 #include "gameplay/GameplayComponents.h"
-#include "physics/PropertyWalk.h"
 #include "visuals/Particles.h"
 
 using Orvane::MessageType;

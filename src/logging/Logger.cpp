@@ -54,7 +54,6 @@ Logger::~Logger() {
     if (gLogger == this) gLogger = nullptr;
     sender_.reset();  // before the library goes down
     heatmapDownload_.reset();
-    http_.reset();
     if (httpLibraryUp_) curl_global_cleanup();
 }
 
@@ -88,7 +87,6 @@ void Logger::Start() {
     largestCellSum = 0;
     grid = -1;
     heatmapDownload_.reset();
-    http_.reset();
 }
 
 void Logger::Tick() {
@@ -217,7 +215,6 @@ void Logger::Finish() {
     if (sender_)
         sender_->Finish(EndOfRunDeadline(SteadyClock::now(), LoopStopTime(),
                                          std::chrono::milliseconds(analytics.timeouts.totalMs)));
-    http_.reset();
     if (httpLibraryUp_) {
         curl_global_cleanup();
         httpLibraryUp_ = false;
@@ -318,15 +315,6 @@ std::string Logger::MakeSessionId() const {
 
 // Heatmaps.
 
-void Logger::LoadHeatmap(const std::string& area) {
-    if (heatPoints.count(area)) return;
-    if (!http_) http_ = std::make_unique<HttpTransfer>();
-    std::vector<HeatPoint> points;
-    for (const char* eventId : kHeatmapEvents)
-        QueryHeatmap(area, eventId, points);
-    heatPoints[area] = std::move(points);
-}
-
 bool Logger::HeatmapServiceReady() {
     if (analytics.CanQueryHeatmaps()) return true;
     if (!heatmapConfigReported_) {
@@ -334,19 +322,6 @@ bool Logger::HeatmapServiceReady() {
         heatmapConfigReported_ = true;
     }
     return false;
-}
-
-void Logger::QueryHeatmap(const std::string& area, const std::string& eventId,
-                          std::vector<HeatPoint>& points) {
-    if (!http_ || !http_->Valid()) return;
-    if (!HeatmapServiceReady()) return;
-    HeatmapQueryOutcome outcome = QueryHeatmapPoints(*http_, analytics, area, eventId, points);
-    if (outcome.transferFailed) {
-        std::cout << "Curl didn't not even work. " << outcome.error << std::endl;
-    } else if (outcome.answerRejected) {
-        std::cerr << "Heatmap answer for " << eventId << " in " << area
-                  << " ignored: " << outcome.error << "\n";
-    }
 }
 
 void Logger::StartHeatmapDownload(const std::vector<std::string>& areas) {
@@ -393,10 +368,6 @@ void Logger::AggregateHeatmaps() {
 
 const std::set<HeatCell>& Logger::HeatCellsForArea(const std::string& area) {
     return heatCells[area];
-}
-
-void Logger::ReleaseHttp() {
-    http_.reset();
 }
 
 }  // namespace Orvane

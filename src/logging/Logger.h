@@ -25,7 +25,6 @@ namespace Orvane {
 
 class Error;
 class EventSender;
-class HttpTransfer;
 class HeatmapDownload;
 
 class Logger : public ActivityListener {
@@ -95,17 +94,11 @@ public:
     std::string SessionId() const { return sessionId_; }
     const std::string& EventBatch() const { return eventBatch_; }
 
-    // Downloads the area's points now, blocking (the frame loop uses the download below).
-    void LoadHeatmap(const std::string& area);
-    void QueryHeatmap(const std::string& area, const std::string& eventId,
-                      std::vector<HeatPoint>& points);
     void AggregateHeatmaps();
     const std::set<HeatCell>& HeatCellsForArea(const std::string& area);
-    // Releases the handle kept across heatmap queries.
-    void ReleaseHttp();
-    // The frame loop's download: the rooms' points are fetched on a worker thread while the
-    // game goes on. Collect hands them over once all are in: then the areas have their points,
-    // heatmaps loaded is set and it returns true (once).
+    // The one heatmap download: the rooms' points are fetched on a worker thread while the
+    // game goes on, once a run. Collect hands them over once all are in: then the areas have
+    // their points, heatmaps loaded is set and it returns true (once).
     void StartHeatmapDownload(const std::vector<std::string>& areas);
     bool HeatmapDownloadStarted() const;
     bool CollectHeatmaps();
@@ -127,7 +120,6 @@ private:
     std::string sessionId_;
     std::string eventBatch_ = "[";
     std::unique_ptr<EventSender> sender_;
-    std::unique_ptr<HttpTransfer> http_;
     std::unique_ptr<HeatmapDownload> heatmapDownload_;
     bool httpLibraryUp_ = false;
     bool heatmapConfigReported_ = false;

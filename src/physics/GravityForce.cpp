@@ -6,7 +6,6 @@
 #include "core/XmlProperties.h"
 #include "physics/Physical.h"
 #include "physics/PhysicsComponents.h"
-#include "physics/PropertyWalk.h"
 
 namespace Orvane {
 

@@ -13,7 +13,6 @@
 #include "graphics/Graphics.h"
 #include "physics/Physics.h"
 #include "physics/PhysicsComponents.h"
-#include "physics/PropertyWalk.h"
 
 namespace Orvane {
 

@@ -12,7 +12,6 @@
 #include "core/Spacial.h"
 #include "core/XmlProperties.h"
 #include "graphics/Graphics.h"
-#include "physics/PropertyWalk.h"
 #include "visuals/VisualsComponents.h"
 #include "world/RoomManager.h"
 

@@ -14,7 +14,6 @@
 #include "core/VectorMath.h"
 #include "core/XmlProperties.h"
 #include "graphics/Graphics.h"
-#include "physics/PropertyWalk.h"
 #include "visuals/ImageAttachList.h"
 #include "visuals/Particles.h"
 #include "visuals/TextureIds.h"

@@ -9,7 +9,7 @@
 #include "core/Object.h"
 #include "core/ObjectLookup.h"
 #include "core/Spacial.h"
-#include "visuals/PropertyLoop.h"
+#include "core/XmlProperties.h"
 #include "visuals/VisualsComponents.h"
 
 namespace {
@@ -95,16 +95,15 @@ void ImageAttachList::Reset() {
 }
 
 void ImageAttachList::Read(rapidxml::xml_node<>* element) {
-    Orvane::ForEachElementProperty(element,
-                                   [this](const std::string& key, rapidxml::xml_node<>* p) {
-                                       if (key == "cascadeDelay") {
-                                           cascadeDelay = Orvane::ReadFloat(p);
-                                       } else if (key == "fadeTime") {
-                                           fadeTime = Orvane::ReadFloat(p);
-                                       } else {
-                                           Add(key)->sprite.Read(p);
-                                       }
-                                   });
+    Orvane::ForEachProperty(element, [this](const std::string& key, rapidxml::xml_node<>* p) {
+        if (key == "cascadeDelay") {
+            cascadeDelay = Orvane::ReadFloat(p);
+        } else if (key == "fadeTime") {
+            fadeTime = Orvane::ReadFloat(p);
+        } else {
+            Add(key)->sprite.Read(p);
+        }
+    });
 }
 
 void ImageAttachList::Update() {
@@ -199,10 +198,9 @@ void ImageAttachList::SetAlpha(float alpha) {
 // RotateImageAttach
 
 void RotateImageAttach::Read(rapidxml::xml_node<>* element) {
-    Orvane::ForEachElementProperty(element,
-                                   [this](const std::string& key, rapidxml::xml_node<>* p) {
-                                       rates[key] = Orvane::ReadFloat(p);
-                                   });
+    Orvane::ForEachProperty(element, [this](const std::string& key, rapidxml::xml_node<>* p) {
+        rates[key] = Orvane::ReadFloat(p);
+    });
 }
 
 void RotateImageAttach::Start() {

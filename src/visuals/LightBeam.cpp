@@ -7,7 +7,6 @@
 #include "core/ObjectLookup.h"
 #include "core/Spacial.h"
 #include "core/XmlProperties.h"
-#include "physics/PropertyWalk.h"
 #include "visuals/Visual.h"
 #include "visuals/VisualsComponents.h"
 

@@ -10,7 +10,6 @@
 #include "core/ObjectManager.h"
 #include "core/Spacial.h"
 #include "core/XmlProperties.h"
-#include "physics/PropertyWalk.h"
 #include "visuals/Visual.h"
 #include "visuals/VisualsComponents.h"
 

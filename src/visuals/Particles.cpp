@@ -11,8 +11,8 @@
 #include "core/ObjectLookup.h"
 #include "core/Spacial.h"
 #include "core/VectorMath.h"
+#include "core/XmlProperties.h"
 #include "graphics/Graphics.h"
-#include "visuals/PropertyLoop.h"
 #include "visuals/TextureIds.h"
 #include "visuals/VisualsComponents.h"
 
@@ -37,7 +37,7 @@ struct Range {
 };
 
 void ReadRange(rapidxml::xml_node<>* node, Range r) {
-    Orvane::ForEachElementProperty(node, [&](const std::string& key, rapidxml::xml_node<>* p) {
+    Orvane::ForEachProperty(node, [&](const std::string& key, rapidxml::xml_node<>* p) {
         const float value = Orvane::ReadFloat(p) * r.factor;
         if (key == "min") *r.min = value;
         if (key == "max") *r.max = value;
@@ -68,60 +68,59 @@ float HeadingDegrees(float y, float x) {
 // Emittor
 
 void Emittor::Read(rapidxml::xml_node<>* element) {
-    Orvane::ForEachElementProperty(element,
-                                   [this](const std::string& key, rapidxml::xml_node<>* p) {
-                                       using Orvane::ReadBool;
-                                       using Orvane::ReadFloat;
-                                       if (key == "maxParticles") {
-                                           maxParticles = Orvane::ReadInt(p);
-                                       } else if (key == "angle") {
-                                           ReadRange(p, {&angleMin, &angleMax, -kRadiansPerDegree});
-                                       } else if (key == "velocity") {
-                                           ReadRange(p, {&velocityMin, &velocityMax, 1});
-                                       } else if (key == "size") {
-                                           ReadRange(p, {&sizeMin, &sizeMax, 1});
-                                       } else if (key == "rate") {
-                                           ReadRange(p, {&rateMin, &rateMax, 1});
-                                       } else if (key == "life") {
-                                           ReadRange(p, {&lifeMin, &lifeMax, 1});
-                                       } else if (key == "alpha") {
-                                           ReadRange(p, {&alphaMin, &alphaMax, 1});
-                                       } else if (key == "blend") {
-                                           ReadRange(p, {&blendMin, &blendMax, 1});
-                                       } else if (key == "horizontalRadius") {
-                                           horizontalRadius = ReadFloat(p);
-                                       } else if (key == "verticalRadius") {
-                                           verticalRadius = ReadFloat(p);
-                                       } else if (key == "scaleout") {
-                                           scaleout = ReadBool(p);
-                                       } else if (key == "fadeout") {
-                                           fadeout = ReadFloat(p);
-                                       } else if (key == "fadein") {
-                                           fadein = ReadFloat(p);
-                                       } else if (key == "additive") {
-                                           additive = ReadBool(p);
-                                       } else if (key == "localSpace") {
-                                           localSpace = ReadBool(p);
-                                       } else if (key == "enabled") {
-                                           enabled = ReadBool(p);
-                                       } else if (key == "rotateWithSpacial") {
-                                           rotateWithSpacial = ReadBool(p);
-                                       } else if (key == "emittorType") {
-                                           emittorType = Orvane::ReadText(p);
-                                       } else if (key == "color") {
-                                           ReadColor(p);
-                                       } else if (key == "texture") {
-                                           ReadTexture(p);
-                                       } else if (key == "gravity") {
-                                           gravity = ReadFloat(p);
-                                       } else if (key == "depthOffset") {
-                                           depthOffset = ReadFloat(p);
-                                       }
-                                   });
+    Orvane::ForEachProperty(element, [this](const std::string& key, rapidxml::xml_node<>* p) {
+        using Orvane::ReadBool;
+        using Orvane::ReadFloat;
+        if (key == "maxParticles") {
+            maxParticles = Orvane::ReadInt(p);
+        } else if (key == "angle") {
+            ReadRange(p, {&angleMin, &angleMax, -kRadiansPerDegree});
+        } else if (key == "velocity") {
+            ReadRange(p, {&velocityMin, &velocityMax, 1});
+        } else if (key == "size") {
+            ReadRange(p, {&sizeMin, &sizeMax, 1});
+        } else if (key == "rate") {
+            ReadRange(p, {&rateMin, &rateMax, 1});
+        } else if (key == "life") {
+            ReadRange(p, {&lifeMin, &lifeMax, 1});
+        } else if (key == "alpha") {
+            ReadRange(p, {&alphaMin, &alphaMax, 1});
+        } else if (key == "blend") {
+            ReadRange(p, {&blendMin, &blendMax, 1});
+        } else if (key == "horizontalRadius") {
+            horizontalRadius = ReadFloat(p);
+        } else if (key == "verticalRadius") {
+            verticalRadius = ReadFloat(p);
+        } else if (key == "scaleout") {
+            scaleout = ReadBool(p);
+        } else if (key == "fadeout") {
+            fadeout = ReadFloat(p);
+        } else if (key == "fadein") {
+            fadein = ReadFloat(p);
+        } else if (key == "additive") {
+            additive = ReadBool(p);
+        } else if (key == "localSpace") {
+            localSpace = ReadBool(p);
+        } else if (key == "enabled") {
+            enabled = ReadBool(p);
+        } else if (key == "rotateWithSpacial") {
+            rotateWithSpacial = ReadBool(p);
+        } else if (key == "emittorType") {
+            emittorType = Orvane::ReadText(p);
+        } else if (key == "color") {
+            ReadColor(p);
+        } else if (key == "texture") {
+            ReadTexture(p);
+        } else if (key == "gravity") {
+            gravity = ReadFloat(p);
+        } else if (key == "depthOffset") {
+            depthOffset = ReadFloat(p);
+        }
+    });
 }
 
 void Emittor::ReadColor(rapidxml::xml_node<>* node) {
-    Orvane::ForEachElementProperty(node, [this](const std::string& key, rapidxml::xml_node<>* p) {
+    Orvane::ForEachProperty(node, [this](const std::string& key, rapidxml::xml_node<>* p) {
         if (key == "red") red = Orvane::ReadFloat(p);
         if (key == "green") green = Orvane::ReadFloat(p);
         if (key == "blue") blue = Orvane::ReadFloat(p);
@@ -129,7 +128,7 @@ void Emittor::ReadColor(rapidxml::xml_node<>* node) {
 }
 
 void Emittor::ReadTexture(rapidxml::xml_node<>* node) {
-    Orvane::ForEachElementProperty(node, [this](const std::string& key, rapidxml::xml_node<>* p) {
+    Orvane::ForEachProperty(node, [this](const std::string& key, rapidxml::xml_node<>* p) {
         if (key == "image") {
             textureId = Orvane::LoadTexture(Orvane::ReadText(p));
         } else if (key == "imageSize") {

@@ -6,7 +6,6 @@
 #include "core/Spacial.h"
 #include "core/XmlProperties.h"
 #include "graphics/Graphics.h"
-#include "visuals/PropertyLoop.h"
 #include "visuals/TextureIds.h"
 
 using Orvane::ReadBool;
@@ -15,7 +14,7 @@ using Orvane::ReadInt;
 using Orvane::ReadPoint;
 using Orvane::ReadText;
 
-using Orvane::ForEachElementProperty;
+using Orvane::ForEachProperty;
 using Orvane::ReadIntPoint;
 
 void PlaceBySpacial(DrawCommand& c, const SpacialTransform& t) {
@@ -46,7 +45,7 @@ Sprite::Sprite() {
 }
 
 void Sprite::Read(rapidxml::xml_node<>* element) {
-    ForEachElementProperty(element, [this](const std::string& key, rapidxml::xml_node<>* p) {
+    ForEachProperty(element, [this](const std::string& key, rapidxml::xml_node<>* p) {
         if (key == "texture") {
             ReadTexture(p);
         } else if (key == "color") {
@@ -73,7 +72,7 @@ void Sprite::Read(rapidxml::xml_node<>* element) {
 }
 
 void Sprite::ReadTexture(rapidxml::xml_node<>* texture) {
-    ForEachElementProperty(texture, [this](const std::string& key, rapidxml::xml_node<>* p) {
+    ForEachProperty(texture, [this](const std::string& key, rapidxml::xml_node<>* p) {
         if (key == "image") {
             textureId = Orvane::LoadTexture(ReadText(p));
             hasTexture = true;
@@ -98,7 +97,7 @@ void Sprite::ReadTexture(rapidxml::xml_node<>* texture) {
 }
 
 void Sprite::ReadColor(rapidxml::xml_node<>* color) {
-    ForEachElementProperty(color, [this](const std::string& key, rapidxml::xml_node<>* p) {
+    ForEachProperty(color, [this](const std::string& key, rapidxml::xml_node<>* p) {
         if (key == "red") command.red = ReadFloat(p);
         if (key == "green") command.green = ReadFloat(p);
         if (key == "blue") command.blue = ReadFloat(p);

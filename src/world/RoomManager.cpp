@@ -134,7 +134,6 @@ void RoomManager::LoadHeatmapsOnce() {
     }
     if (!gLogger->CollectHeatmaps()) return;
     std::cout << "Finished loading heatmaps." << std::endl;
-    gLogger->ReleaseHttp();
 }
 
 void RoomManager::JumpTo(int index) {

@@ -284,6 +284,37 @@ TEST(XmlProperties, PointsSetOnlyTheCoordinatesGiven) {
     EXPECT_EQ(z, -2);
 }
 
+// The one walk every component's Read uses: element children in order, stray text and comments
+// between them passed over (they have no key), empty properties skipped.
+TEST(XmlProperties, ForEachPropertyVisitsTheElementsThatAreNotEmpty) {
+    const std::string text =
+        R"(<c>stray<P k="a">1</P><!-- a note --><P k="b"/><NoKey>2</NoKey>more)"
+        R"(<P k="c"><P k="x">1</P></P><P k="d"></P></c>)";
+    for (auto mode : {Orvane::XmlFile::Mode::Default, Orvane::XmlFile::Mode::KeepComments}) {
+        Orvane::XmlFile file;
+        ASSERT_TRUE(file.Parse(text, "walk.xml", mode)) << file.error();
+        std::vector<std::string> seen;
+        Orvane::ForEachProperty(file.root(), [&](const std::string& key, rapidxml::xml_node<>* p) {
+            seen.push_back(key + "=" + std::string(p->name()));
+        });
+        EXPECT_EQ(seen, (std::vector<std::string>{"a=P", "=NoKey", "c=P"}));
+    }
+    int calls = 0;
+    Orvane::ForEachProperty(nullptr, [&](const std::string&, rapidxml::xml_node<>*) { ++calls; });
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(XmlProperties, IntPointsReadWholeNumbersAndLeaveWhatIsMissing) {
+    Orvane::XmlFile file;
+    auto* root = Root(file, R"(<P k="section"><P k="x">1e10</P><P k="z">4</P><P k="y"/></P>)");
+    int x = 7, y = 7;
+    testing::internal::CaptureStderr();
+    Orvane::ReadIntPoint(root, x, y);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 7);
+}
+
 TEST(XmlProperties, MasksSetBitsModulo32) {
     Orvane::XmlFile file;
     auto* root = Root(file, R"(<P k="lanes"><L>0</L><L>3</L><L>33</L><L>-1</L></P>)");

@@ -133,8 +133,11 @@ TEST_F(Heatmaps, QueriesAreEncodedSignedAndAggregated) {
     });
     StartOffline();
     UseService(server.BaseUrl());
-    logger.LoadHeatmap("cave 1&b=2");
-    logger.LoadHeatmap("cave 1&b=2");  // once per area
+    testing::internal::CaptureStdout();
+    logger.StartHeatmapDownload({"cave 1&b=2", "cave 1&b=2"});  // once per area
+    logger.WaitForHeatmaps();
+    ASSERT_TRUE(logger.CollectHeatmaps());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading cave 1&b=2\n");
 
     auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -158,7 +161,6 @@ TEST_F(Heatmaps, QueriesAreEncodedSignedAndAggregated) {
     EXPECT_EQ(std::next(cells.begin())->count, 6);
     EXPECT_EQ(logger.largestCellSum, 6);
     EXPECT_TRUE(logger.HeatCellsForArea("elsewhere").empty());
-    logger.ReleaseHttp();
 }
 
 TEST_F(Heatmaps, FailedOrBadAnswersAddNoPointsButTheAreaIsNotAskedAgain) {
@@ -170,8 +172,9 @@ TEST_F(Heatmaps, FailedOrBadAnswersAddNoPointsButTheAreaIsNotAskedAgain) {
     UseService(server.BaseUrl());
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    logger.LoadHeatmap("a");
-    logger.LoadHeatmap("a");
+    logger.StartHeatmapDownload({"a", "a"});
+    logger.WaitForHeatmaps();
+    ASSERT_TRUE(logger.CollectHeatmaps());
     std::string errors = testing::internal::GetCapturedStderr();
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(server.Requests().size(), 2u);
@@ -182,15 +185,21 @@ TEST_F(Heatmaps, FailedOrBadAnswersAddNoPointsButTheAreaIsNotAskedAgain) {
         << errors;
 }
 
-TEST_F(Heatmaps, NoQueryAfterTheHandleIsReleased) {
+// One download a run: once its points are handed over, nothing more is asked.
+TEST_F(Heatmaps, NoQueryAfterTheDownload) {
     TestHttpServer server([](const HttpRequest&) { return HttpAnswer{200, "{}"}; });
     StartOffline();
     UseService(server.BaseUrl());
-    logger.LoadHeatmap("a");
-    logger.ReleaseHttp();
-    std::vector<HeatPoint> points;
-    logger.QueryHeatmap("b", "Death:BlackHole", points);
+    testing::internal::CaptureStdout();
+    logger.StartHeatmapDownload({"a"});
+    logger.WaitForHeatmaps();
+    ASSERT_TRUE(logger.CollectHeatmaps());
+    logger.StartHeatmapDownload({"b"});
+    logger.WaitForHeatmaps();
+    EXPECT_FALSE(logger.CollectHeatmaps());
+    testing::internal::GetCapturedStdout();
     EXPECT_EQ(server.Requests().size(), 2u);
+    EXPECT_FALSE(logger.heatPoints.count("b"));
 }
 
 TEST_F(Heatmaps, GridBelowOneMakesNoCells) {
@@ -212,11 +221,14 @@ TEST_F(Heatmaps, GridBelowOneMakesNoCells) {
 TEST_F(Heatmaps, UnconfiguredServiceIsReportedOnce) {
     StartOffline();
     testing::internal::CaptureStderr();
-    logger.LoadHeatmap("a");
-    logger.LoadHeatmap("b");
+    logger.StartHeatmapDownload({"a", "b"});
+    logger.StartHeatmapDownload({"c"});
+    logger.WaitForHeatmaps();
     std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors, "Heatmaps: no heatmap service or key is configured\n");
+    EXPECT_TRUE(logger.CollectHeatmaps());
     EXPECT_TRUE(logger.heatPoints.count("b"));
+    EXPECT_FALSE(logger.heatPoints.count("c"));
 }
 
 }  // namespace

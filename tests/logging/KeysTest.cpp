@@ -3,6 +3,7 @@
 #include "LoggerFixture.h"
 #include "TestHttpServer.h"
 #include "core/Error.h"
+#include "logging/HeatmapDownload.h"
 
 namespace {
 
@@ -37,9 +38,15 @@ TEST_F(Keys, NeverAppearInOutputOrFiles) {
     logger.Start();
     logger.QueueEvent(Orvane::DesignEvent("Game:Started"));
     logger.SendEvents();
-    logger.LoadHeatmap("dead end");
+    {
+        // First the heatmap service cannot be reached, then it answers badly.
+        Orvane::HeatmapDownload unreachable;
+        unreachable.Start(logger.analytics, {"dead end"});
+        unreachable.Wait();
+    }
     logger.analytics.heatmapUrl = server.BaseUrl();
-    logger.LoadHeatmap("room");
+    logger.StartHeatmapDownload({"room"});
+    logger.WaitForHeatmaps();
     logger.analytics.analyticsUrl = closed;
     logger.EnterRoom("room");
     logger.SendEvents();

@@ -1,0 +1,93 @@
+# The layering, checked: every file of src/<area> and tests/<area> includes only its own area and
+# the areas before it, and nothing in src/ includes a test file. Each include that breaks this is
+# printed as "file:line: what is wrong", and the script fails. Run as a build step (see
+# orvane_add_layering_check in OrvaneArea.cmake) and by its test on fixture trees:
+#   cmake -DROOT=<checkout> -DAREAS=platform,core,... [-DSTAMP=<file>] -P CheckIncludes.cmake
+# AREAS is ORVANE_AREAS, comma-separated; STAMP is touched when every include is in order.
+cmake_minimum_required(VERSION 3.24)
+
+if(NOT ROOT OR NOT AREAS)
+    message(FATAL_ERROR "CheckIncludes: give -DROOT=<checkout> and -DAREAS=<area,area,...>")
+endif()
+string(REPLACE "," ";" _areas "${AREAS}")
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+
+# "src" or "tests" and the area of a path under ROOT; both empty for any other path.
+function(_place_of path kind_var area_var)
+    file(RELATIVE_PATH _relative "${ROOT}" "${path}")
+    set(_kind "")
+    set(_area "")
+    if(_relative MATCHES "^(src|tests)/([^/]+)/" AND CMAKE_MATCH_2 IN_LIST _areas)
+        set(_kind ${CMAKE_MATCH_1})
+        set(_area ${CMAKE_MATCH_2})
+    endif()
+    set(${kind_var} "${_kind}" PARENT_SCOPE)
+    set(${area_var} "${_area}" PARENT_SCOPE)
+endfunction()
+
+# The line number of the first line of file that is text.
+function(_line_of file text line_var)
+    file(READ "${file}" _content)
+    string(FIND "${_content}" "${text}" _at)
+    string(SUBSTRING "${_content}" 0 ${_at} _before)
+    string(REGEX REPLACE "[^\n]" "" _breaks "${_before}")
+    string(LENGTH "${_breaks}" _line)
+    math(EXPR _line "${_line} + 1")
+    set(${line_var} ${_line} PARENT_SCOPE)
+endfunction()
+
+set(_faults "")
+foreach(_kind_of_file src tests)
+    foreach(_area IN LISTS _areas)
+        list(FIND _areas ${_area} _own)
+        file(GLOB_RECURSE _files LIST_DIRECTORIES false
+            "${ROOT}/${_kind_of_file}/${_area}/*.h" "${ROOT}/${_kind_of_file}/${_area}/*.hpp"
+            "${ROOT}/${_kind_of_file}/${_area}/*.cpp" "${ROOT}/${_kind_of_file}/${_area}/*.inl")
+        list(SORT _files)
+        foreach(_file IN LISTS _files)
+            file(STRINGS "${_file}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
+            get_filename_component(_folder "${_file}" DIRECTORY)
+            foreach(_line IN LISTS _lines)
+                string(REGEX MATCH "[<\"]([^>\"]+)[>\"]" _written "${_line}")
+                set(_include "${CMAKE_MATCH_1}")
+                set(_to_kind "")
+                set(_to "")
+                # A quoted include is looked for beside the file first, then from src/.
+                if(_written MATCHES "^\"" AND EXISTS "${_folder}/${_include}")
+                    get_filename_component(_found "${_folder}/${_include}" ABSOLUTE)
+                    _place_of("${_found}" _to_kind _to)
+                elseif(_include MATCHES "^([^/]+)/" AND CMAKE_MATCH_1 IN_LIST _areas)
+                    set(_to_kind src)
+                    set(_to ${CMAKE_MATCH_1})
+                endif()
+                if(NOT _to)
+                    continue()
+                endif()
+                list(FIND _areas ${_to} _their)
+                set(_fault "")
+                if(_kind_of_file STREQUAL "src" AND _to_kind STREQUAL "tests")
+                    set(_fault "${_written} is a test file, and src/ includes no tests")
+                elseif(_their GREATER _own)
+                    set(_fault "${_written} is in ${_to}, which comes after ${_area} in ORVANE_AREAS")
+                endif()
+                if(_fault)
+                    _line_of("${_file}" "${_line}" _number)
+                    file(RELATIVE_PATH _name "${ROOT}" "${_file}")
+                    list(APPEND _faults "${_name}:${_number}: ${_fault}")
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(_faults)
+    foreach(_fault IN LISTS _faults)
+        message("${_fault}")
+    endforeach()
+    list(LENGTH _faults _count)
+    message(FATAL_ERROR "${_count} include(s) out of layer order: an area includes only itself "
+                        "and the areas before it (ORVANE_AREAS in CMakeLists.txt)")
+endif()
+if(STAMP)
+    file(TOUCH "${STAMP}")
+endif()

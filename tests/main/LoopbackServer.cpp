@@ -1,2 +1,0 @@
-// The analytics tests' loopback HTTP server, built into these tests as well.
-#include "../logging/TestHttpServer.cpp"
