@@ -290,7 +290,7 @@ TEST(XmlProperties, ForEachPropertyVisitsTheElementsThatAreNotEmpty) {
     const std::string text =
         R"(<c>stray<P k="a">1</P><!-- a note --><P k="b"/><NoKey>2</NoKey>more)"
         R"(<P k="c"><P k="x">1</P></P><P k="d"></P></c>)";
-    for (auto mode : {Orvane::XmlFile::Mode::Default, Orvane::XmlFile::Mode::KeepComments}) {
+    for (auto mode : {Orvane::XmlFile::Mode::Default, Orvane::XmlFile::Mode::KeepMarkup}) {
         Orvane::XmlFile file;
         ASSERT_TRUE(file.Parse(text, "walk.xml", mode)) << file.error();
         std::vector<std::string> seen;
