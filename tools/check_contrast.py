@@ -142,9 +142,8 @@ def number(element, *path, default=0.0):
         return default
 
 
-def spacial_of(obj):
-    """(x, y, width, height) of an object, its archetype's Spacial under the room's own."""
-    found = {}
+def element_layers(obj):
+    """The object's archetype element (when it reads) and then its own, in the order they apply."""
     layers = []
     if obj.get("resource"):
         try:
@@ -152,6 +151,13 @@ def spacial_of(obj):
         except (ET.ParseError, OSError):
             pass
     layers.append(obj)
+    return layers
+
+
+def spacial_of(obj):
+    """(x, y, width, height) of an object, its archetype's Spacial under the room's own."""
+    found = {}
+    layers = element_layers(obj)
     for layer in layers:
         spacial = layer.find("Component[@type='Spacial']")
         for key, path in (("x", ("position", "x")), ("y", ("position", "y")),
@@ -234,13 +240,7 @@ def check_room(name, data_file, pictures):
 def lit_object(obj):
     """(distScale, lightDist) of the object's LitObject, from the room's or its archetype's."""
     found = {"distScale": 1.0, "lightDist": 1000.0}
-    layers = []
-    if obj.get("resource"):
-        try:
-            layers.append(ET.parse(os.path.join(XML, obj.get("resource"))).getroot())
-        except (ET.ParseError, OSError):
-            pass
-    layers.append(obj)
+    layers = element_layers(obj)
     lit = False
     for layer in layers:
         component = layer.find("Component[@type='LitObject']")

@@ -18,31 +18,30 @@ bool XmlFile::Fail(Problem problem, const std::string& what) {
     return false;
 }
 
-bool XmlFile::Load(const std::string& path, Mode mode) {
+void XmlFile::Clear(const std::string& path) {
     path_ = path;
     error_.clear();
     problem_ = Problem::None;
     document_.clear();
     buffer_.clear();
+}
+
+bool XmlFile::FailToRead(FileRead read, const std::string& reason) {
+    const char* what = read == FileRead::CannotOpen ? ": cannot be opened (" : ": cannot be read (";
+    return Fail(Problem::CannotRead, path_ + what + reason + ")");
+}
+
+bool XmlFile::Load(const std::string& path, Mode mode) {
+    Clear(path);
     std::string text, reason;
-    switch (ReadWholeFile(path, text, &reason)) {
-        case FileRead::CannotOpen:
-            return Fail(Problem::CannotRead, path + ": cannot be opened (" + reason + ")");
-        case FileRead::CannotRead:
-            return Fail(Problem::CannotRead, path + ": cannot be read (" + reason + ")");
-        case FileRead::Ok:
-            break;
-    }
+    const FileRead read = ReadWholeFile(path, text, &reason);
+    if (read != FileRead::Ok) return FailToRead(read, reason);
     buffer_.assign(text.begin(), text.end());
     return ParseBuffer(mode);
 }
 
 bool XmlFile::LoadOpening(const std::string& path, std::size_t depth) {
-    path_ = path;
-    error_.clear();
-    problem_ = Problem::None;
-    document_.clear();
-    buffer_.clear();
+    Clear(path);
     std::string text, reason;
     XmlOpening opening;
     std::size_t scanned = std::string::npos;
@@ -51,14 +50,8 @@ bool XmlFile::LoadOpening(const std::string& path, std::size_t depth) {
         scanned = soFar.size();
         return opening.scan != XmlOpening::Scan::RanOut;
     };
-    switch (ReadFileUntil(path, text, enough, &reason)) {
-        case FileRead::CannotOpen:
-            return Fail(Problem::CannotRead, path + ": cannot be opened (" + reason + ")");
-        case FileRead::CannotRead:
-            return Fail(Problem::CannotRead, path + ": cannot be read (" + reason + ")");
-        case FileRead::Ok:
-            break;
-    }
+    const FileRead read = ReadFileUntil(path, text, enough, &reason);
+    if (read != FileRead::Ok) return FailToRead(read, reason);
     if (scanned != text.size()) enough(text);  // the end of the file was not asked about
     // Not found: all that was read goes to the parser, which says what is wrong with it.
     if (opening.scan == XmlOpening::Scan::Found) {
@@ -71,10 +64,7 @@ bool XmlFile::LoadOpening(const std::string& path, std::size_t depth) {
 }
 
 bool XmlFile::Parse(const std::string& text, const std::string& name, Mode mode) {
-    path_ = name;
-    error_.clear();
-    problem_ = Problem::None;
-    document_.clear();
+    Clear(name);
     buffer_.assign(text.begin(), text.end());
     return ParseBuffer(mode);
 }

@@ -8,6 +8,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "core/TextFile.h"
 #include "core/XmlNesting.h"
 
 namespace Orvane {
@@ -49,6 +50,9 @@ public:
 private:
     bool ParseBuffer(Mode mode);
     bool Fail(Problem problem, const std::string& what);
+    // Forgets the document and any error, for a new one from path.
+    void Clear(const std::string& path);
+    bool FailToRead(FileRead read, const std::string& reason);
 
     std::vector<char> buffer_;
     rapidxml::xml_document<> document_;
