@@ -311,6 +311,22 @@ void CommandBatch::PlaceQuads(const Record& r) {
     runs_.back().count += r.count;
 }
 
+// The quads of order[begin, end), all of one state: commands that follow each other in the
+// stream as well (queued in drawing order) go in one copy.
+void CommandBatch::PlaceQuadSpans(const std::vector<uint32_t>& order, size_t begin, size_t end) {
+    Record span = records_[order[begin]];
+    for (size_t i = begin + 1; i < end; ++i) {
+        const Record& r = records_[order[i]];
+        if (r.first == span.first + span.count) {
+            span.count += r.count;
+            continue;
+        }
+        if (span.count != 0) PlaceQuads(span);
+        span = r;
+    }
+    if (span.count != 0) PlaceQuads(span);
+}
+
 bool CommandBatch::SameState(const Record& a, const Record& b) {
     return a.program == b.program && a.lines == b.lines && a.additive == b.additive &&
            a.wrap == b.wrap && a.texture == b.texture && a.bump == b.bump;
@@ -335,6 +351,11 @@ void CommandBatch::Draw(const std::vector<uint32_t>& order) {
             StartRun(first);
             runs_.back().sealed = true;
             runs_.back().quads = !first.lines;
+            if (runs_.back().quads) {
+                PlaceQuadSpans(order, i, end);
+                i = end;
+                continue;
+            }
         }
         for (; i < end; ++i) {
             const Record& r = records_[order[i]];

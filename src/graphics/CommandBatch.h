@@ -76,6 +76,7 @@ private:
     void StartRun(const Record& r);
     void Place(const Record& r, int unit);
     void PlaceQuads(const Record& r);
+    void PlaceQuadSpans(const std::vector<uint32_t>& order, size_t begin, size_t end);
     void MapStreams();
     void UnmapStreams();
     GLuint ProgramName(const Run& run) const;
