@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "graphics/Graphics.h"
-#include "platform/GlDriver.h"
 
 namespace bench {
 
@@ -27,7 +26,6 @@ constexpr int kSize = 16;
 inline Orvane::Graphics* Renderer() {
     static std::unique_ptr<Orvane::Graphics> graphics;
     if (graphics) return graphics.get();
-    Orvane::LeaveCoreForGameThread();  // as the game's window does
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);

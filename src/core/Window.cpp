@@ -148,8 +148,6 @@ void Window::Init() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 0);
 
-    // The GL driver loads with the first mode.
-    LeaveCoreForGameThread();
     // SDL takes the icon only before the first mode is set.
     LoadIcon();
     OpenFirstMode(start);

@@ -1,7 +1,5 @@
 #include "graphics/CommandBatch.h"
 
-#include "graphics/ScreenRects.h"
-
 #include <algorithm>
 #include <cstddef>
 
@@ -41,7 +39,6 @@ void CommandBatch::BeginFrame(const ShaderPrograms& programs, GLuint programInUs
         bound_[unit] = 0;
     }
     drawCalls = 0;
-    handOvers = 0;
 }
 
 void CommandBatch::ForgetTextures() {
@@ -269,30 +266,7 @@ int CommandBatch::Remember(const Record& r, int unit) {
     return unit;
 }
 
-template <class V>
-void CommandBatch::CheckRects(const std::vector<V>& queued, const Record& r) {
-    const V* q = queued.data() + r.first;
-    for (uint32_t i = 0; rects_ && i + 3 < r.count; i += 4, q += 4)
-        rects_ = IsScreenRect(q);
-}
-
 void CommandBatch::Place(const Record& r, int unit) {
-    if (rects_) {
-        switch (StreamOf(r)) {
-            case kPlain:
-                CheckRects(plain_.queued, r);
-                break;
-            case kTint:
-                CheckRects(tint_.queued, r);
-                break;
-            case kFlat:
-                CheckRects(flat_.queued, r);
-                break;
-            default:
-                rects_ = false;
-                break;
-        }
-    }
     if (runs_.back().quads) {
         PlaceQuads(r);
         return;
@@ -337,6 +311,22 @@ void CommandBatch::PlaceQuads(const Record& r) {
     runs_.back().count += r.count;
 }
 
+// The quads of order[begin, end), all of one state: commands that follow each other in the
+// stream as well (queued in drawing order) go in one copy.
+void CommandBatch::PlaceQuadSpans(const std::vector<uint32_t>& order, size_t begin, size_t end) {
+    Record span = records_[order[begin]];
+    for (size_t i = begin + 1; i < end; ++i) {
+        const Record& r = records_[order[i]];
+        if (r.first == span.first + span.count) {
+            span.count += r.count;
+            continue;
+        }
+        if (span.count != 0) PlaceQuads(span);
+        span = r;
+    }
+    if (span.count != 0) PlaceQuads(span);
+}
+
 bool CommandBatch::SameState(const Record& a, const Record& b) {
     return a.program == b.program && a.lines == b.lines && a.additive == b.additive &&
            a.wrap == b.wrap && a.texture == b.texture && a.bump == b.bump;
@@ -346,7 +336,6 @@ void CommandBatch::Draw(const std::vector<uint32_t>& order) {
     if (!programs_) return;
     runs_.clear();
     lastUnit_ = -1;
-    rects_ = handOver;
     MapStreams();
     const size_t n = order.size();
     for (size_t i = 0; i < n;) {
@@ -362,6 +351,11 @@ void CommandBatch::Draw(const std::vector<uint32_t>& order) {
             StartRun(first);
             runs_.back().sealed = true;
             runs_.back().quads = !first.lines;
+            if (runs_.back().quads) {
+                PlaceQuadSpans(order, i, end);
+                i = end;
+                continue;
+            }
         }
         for (; i < end; ++i) {
             const Record& r = records_[order[i]];
@@ -372,36 +366,11 @@ void CommandBatch::Draw(const std::vector<uint32_t>& order) {
     UnmapStreams();
     if (runs_.empty()) return;
     pointed_ = kStreams;
-    // llvmpipe rasterizes only what has been flushed: parts handed over early are shaded by
-    // its threads while the rest is still being set up.
-    const bool parts = InParts();
-    uint32_t unflushed = 0;
-    for (size_t i = 0; i < runs_.size(); ++i) {
-        const Run& run = runs_[i];
-        if (run.count == 0) continue;
-        DrawRun(run);
-        unflushed += run.count;
-        if (parts && unflushed >= kHandOverVertices && i + 1 < runs_.size()) {
-            glFlush();
-            ++handOvers;
-            unflushed = 0;
-        }
+    for (const Run& run : runs_) {
+        if (run.count != 0) DrawRun(run);
     }
     Unpoint();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-}
-
-bool CommandBatch::InParts() const {
-    if (!rects_) return false;
-    // The unit programs pass the unit unchanged across a triangle, which the rectangle path
-    // does not take.
-    for (const Run& run : runs_) {
-        if (run.textures > 1) return false;
-    }
-    GLfloat modelview[16], projection[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    return KeepsAxes(modelview, projection);
 }
 
 template <class V>

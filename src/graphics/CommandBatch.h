@@ -4,8 +4,7 @@
 // are copied into runs that share program, blend mode and primitive, each run one draw call,
 // the textures of a run bound to several units with the unit chosen per vertex. The streams
 // go into buffers kept from frame to frame, the quads of one-texture runs as GL quads, the
-// others as triangle lists. GL state is changed only when a run needs other state. A frame of
-// screen rectangles only may go to the driver in parts (see ScreenRects.h).
+// others as triangle lists. GL state is changed only when a run needs other state.
 
 #include <GL/glew.h>
 
@@ -22,10 +21,6 @@ class CommandBatch {
 public:
     bool batching = true;  // false: one draw call per command (same pixels, for comparison)
     int drawCalls = 0;     // draw calls since BeginFrame
-    // The driver may start on the frame before it is complete (set per frame by the owner,
-    // when nothing else is drawn into the frame's target).
-    bool handOver = false;
-    int handOvers = 0;  // the parts handed over ahead since BeginFrame
 
     // The state every frame starts from: premultiplied blending, nothing bound, the given
     // program in use.
@@ -71,8 +66,6 @@ private:
     };
     // Vertices of one state in a row that are worth a draw call of their own.
     static constexpr uint32_t kAloneVertices = 256;
-    // Vertices a part handed to the driver ahead: enough that the hand-over costs little.
-    static constexpr uint32_t kHandOverVertices = 20000;
 
     static Stream StreamOf(const Record& r);
     static bool SameState(const Record& a, const Record& b);
@@ -83,10 +76,7 @@ private:
     void StartRun(const Record& r);
     void Place(const Record& r, int unit);
     void PlaceQuads(const Record& r);
-    // Whether the frame may go to the driver in parts: every quad a screen rectangle.
-    bool InParts() const;
-    template <class V>
-    void CheckRects(const std::vector<V>& queued, const Record& r);
+    void PlaceQuadSpans(const std::vector<uint32_t>& order, size_t begin, size_t end);
     void MapStreams();
     void UnmapStreams();
     GLuint ProgramName(const Run& run) const;
@@ -125,8 +115,7 @@ private:
     Stream pointed_ = kStreams;  // the stream the vertex pointers are set for; kStreams none
     GLuint lastTexture_ = 0;     // the texture of the last command placed, and its unit
     int lastUnit_ = -1;
-    bool rects_ = false;  // every quad placed this frame is a screen rectangle
-    int blendMode_ = 1;   // 1 premultiplied (one, one minus source alpha), 0 additive (one, one)
+    int blendMode_ = 1;  // 1 premultiplied (one, one minus source alpha), 0 additive (one, one)
     GLuint programInUse_ = 0;
     GLuint bound_[kMaxBatchUnits] = {};  // 2-D texture on each unit
     struct TexelSize {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 
 #include "core/EditorLink.h"
@@ -114,8 +113,6 @@ void Graphics::Init() {
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapBuffers();
 
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    tiledSoftware_ = renderer && std::strstr(renderer, "llvmpipe");
     programs_.unitBranches = unitBranches;
     if (!programs_.Build()) {
         std::fprintf(stderr,
@@ -183,11 +180,6 @@ void Graphics::DrawFrame() {
     const bool post = postPass && framebufferReady_;
     if (post) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_);
     glClear(GL_COLOR_BUFFER_BIT);
-    // Parts go ahead only where the commands are all the frame's target gets until the swap.
-    // The editor's panels, drawn last while it is open.
-    EditorLink* const panels = gEngine && gEngine->editorOpen ? EditorHook::Get() : nullptr;
-    batch_.handOver = handOverInParts && tiledSoftware_ &&
-                      (post || (letterbox.bar == 0 && fadeLevel <= 0 && !panels));
 
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
@@ -211,7 +203,10 @@ void Graphics::DrawFrame() {
     batch_.ForgetProgram(0);
     batch_.ForgetTextures();
     DrawBarsAndFade();
-    if (panels) panels->Draw();
+    // The editor's panels, drawn last while it is open.
+    if (gEngine && gEngine->editorOpen) {
+        if (EditorLink* panels = EditorHook::Get()) panels->Draw();
+    }
 }
 
 const Spacial* Graphics::CameraSpacial() const {
@@ -247,7 +242,6 @@ void Graphics::DrawQueue() {
     batch_.Draw(order_.Sorted());
     batch_.UnbindTextures();
     drawCalls = batch_.drawCalls;
-    handOvers = batch_.handOvers;
     EmptyQueue();
 }
 

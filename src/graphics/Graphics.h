@@ -47,9 +47,6 @@ public:
 
     bool batching = true;  // false draws command by command (for comparing pixels)
     int drawCalls = 0;     // draw calls of the commands in the last frame
-    // false hands every frame to the driver whole (for comparing pixels)
-    bool handOverInParts = true;
-    int handOvers = 0;  // parts of the last frame's commands handed to the driver ahead
     // Picks texture units by branches on every driver (for comparing pixels); read by Init.
     bool unitBranches = false;
     // Milliseconds since start, for the post-pass wave; SDL's tick count unless replaced.
@@ -111,7 +108,6 @@ private:
     GLuint framebuffer_ = 0;
     GLuint screenTexture_ = 0;
     bool framebufferReady_ = false;
-    bool tiledSoftware_ = false;     // llvmpipe, whose threads rasterize only flushed work
     std::deque<DrawCommand> lines_;  // commands of the line services, reused frame to frame
     size_t linesUsed_ = 0;
 };

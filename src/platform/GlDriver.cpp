@@ -3,9 +3,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace Orvane {
@@ -34,16 +32,6 @@ int KeepGlDriversLoaded() {
     for (const std::string& path : drivers)
         if (dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) ++kept;
     return kept;
-}
-
-unsigned SoftwareRasterThreads(unsigned cores) {
-    return cores >= 2 ? cores - 1 : 0;
-}
-
-void LeaveCoreForGameThread() {
-    const unsigned threads = SoftwareRasterThreads(std::thread::hardware_concurrency());
-    if (threads == 0) return;
-    setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
 }
 
 }  // namespace Orvane

@@ -9,12 +9,4 @@ namespace Orvane {
 // them. Kept, they stay attributed to the driver. Returns how many were kept.
 int KeepGlDriversLoaded();
 
-// The rasterizer threads llvmpipe should start for this many cores: one a core but one, which
-// the thread that feeds them keeps (with all of them, they take its time slices and it falls
-// behind). 0 leaves the driver's own choice.
-unsigned SoftwareRasterThreads(unsigned cores);
-// Before the driver loads: sets that count for llvmpipe unless the player chose one
-// (LP_NUM_THREADS). The pixels do not depend on it.
-void LeaveCoreForGameThread();
-
 }  // namespace Orvane

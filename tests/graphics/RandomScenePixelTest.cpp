@@ -200,3 +200,40 @@ TEST_F(RandomScene, ALongLayeredFrameDrawsAsBefore) {
     }
     CompareWithGolden("large-layered-frame.rgba", DrawScene());
 }
+
+// Sprite-heavy rooms queue much of a frame in drawing order already, so long stretches of one
+// state are copied whole; commands queued out of place, and blank text (no vertices), sit
+// inside those stretches and must break or extend them without moving any sprite.
+TEST_F(RandomScene, FramesQueuedInDrawingOrderDrawAsBefore) {
+    Dice dice(5);
+    std::vector<unsigned> textures;
+    for (int i = 0; i < 4; ++i)
+        textures.push_back(Noise(dice, 8, 8));
+    texts_.push_back(std::make_unique<std::string>("   "));
+    for (int layer = 0; layer < 3; ++layer) {
+        for (int t = 3; t >= 0; --t) {  // the drawing order: far first, later textures first
+            for (int i = 0; i < 100; ++i) {
+                DrawCommand c = Sprite(dice.Real(-8, 320), dice.Real(-8, 180), 12, 12, textures[t],
+                                       static_cast<float>(3 - layer));
+                c.leftU = dice.Real(0, 0.5f);
+                if (i % 29 == 0) {
+                    c.text = texts_.back().get();
+                    c.textColumns = 3;
+                    c.textRows = 1;
+                }
+                commands_.push_back(c);
+            }
+        }
+    }
+    // Every 37th command queued first, away from its neighbours in the drawing.
+    std::vector<DrawCommand> moved;
+    for (size_t i = 0; i < commands_.size(); i += 37)
+        moved.push_back(commands_[i]);
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        if (i % 37 != 0) moved.push_back(commands_[i]);
+    }
+    commands_ = moved;
+
+    CompareWithGolden("queued-in-drawing-order.rgba", DrawScene());
+    EXPECT_EQ(12, graphics.drawCalls) << "one draw call per layer and texture";
+}
