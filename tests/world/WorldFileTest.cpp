@@ -391,22 +391,32 @@ TEST(RoomFile, MissingOrMalformedRoomFileIsReportedAndChangesNothing) {
     }
 }
 
+// Reads text as "Room.xml" of folder into p, recording into log; what it printed on stderr.
+std::string ReadScratchRoom(const ScratchFolder& folder, const std::string& text, ReadLog& log,
+                            RoomProperties& p) {
+    WriteFile(folder.path() + "Room.xml", text);
+    RoomFileReader reader(folder.path(), Recording(log));
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool read = reader.Read("Room.xml", p, nullptr);
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(read) << err;
+    return err;
+}
+
 // A track's "loop" is true only for "true"; words meant as true read false and are named.
 TEST(RoomFile, ATrackLoopThatIsNotTrueOrFalseIsNamed) {
     ScratchFolder folder;
-    WriteFile(folder.path() + "Room.xml",
-              "<Room><Properties/><Music>"
-              "<Track><P key=\"file\">a.ogg</P><P key=\"loop\">yes</P></Track>"
-              "<Track><P key=\"file\">b.ogg</P><P key=\"loop\">true</P></Track>"
-              "</Music><Objects/></Room>");
     ReadLog log;
-    RoomFileReader reader(folder.path(), Recording(log));
     RoomProperties p;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(reader.Read("Room.xml", p, nullptr));
-    testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err =
+        ReadScratchRoom(folder,
+                        "<Room><Properties/><Music>"
+                        "<Track><P key=\"file\">a.ogg</P><P key=\"loop\">yes</P></Track>"
+                        "<Track><P key=\"file\">b.ogg</P><P key=\"loop\">true</P></Track>"
+                        "</Music><Objects/></Room>",
+                        log, p);
     ASSERT_EQ(log.tracks.size(), 2u);
     EXPECT_FALSE(log.tracks[0].loop);
     EXPECT_TRUE(log.tracks[1].loop);
@@ -417,18 +427,15 @@ TEST(RoomFile, ATrackLoopThatIsNotTrueOrFalseIsNamed) {
 
 TEST(RoomFile, MissingArtFileIsReportedAndTheRoomStillLoads) {
     ScratchFolder folder;
-    WriteFile(folder.path() + "Room.xml",
-              "<Room><Properties><P key=\"editorArtsFile\">NoArt.xml</P>"
-              "<P key=\"boundRight\">10</P></Properties>"
-              "<Objects><O name=\"kept\"/></Objects></Room>");
     ReadLog log;
-    RoomFileReader reader(folder.path(), Recording(log));
     RoomProperties p;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(reader.Read("Room.xml", p, nullptr));
-    testing::internal::GetCapturedStdout();
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(folder.path() + "NoArt.xml"));
+    const std::string err =
+        ReadScratchRoom(folder,
+                        "<Room><Properties><P key=\"editorArtsFile\">NoArt.xml</P>"
+                        "<P key=\"boundRight\">10</P></Properties>"
+                        "<Objects><O name=\"kept\"/></Objects></Room>",
+                        log, p);
+    EXPECT_THAT(err, HasSubstr(folder.path() + "NoArt.xml"));
     EXPECT_EQ(p.boundRight, 10);
     EXPECT_THAT(log.events, ElementsAre("properties", "object:kept"));
 }
