@@ -369,6 +369,7 @@ void CommandBatch::Draw(const std::vector<uint32_t>& order) {
     for (const Run& run : runs_) {
         if (run.count != 0) DrawRun(run);
     }
+    UseLineView(false);
     Unpoint();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
@@ -560,7 +561,14 @@ void CommandBatch::Unpoint() {
     pointed_ = kStreams;
 }
 
+void CommandBatch::UseLineView(bool lines) {
+    if (!view_.margin || lines == lineView_) return;
+    lines ? view_.ApplyLines() : view_.ApplyFilled();
+    lineView_ = lines;
+}
+
 void CommandBatch::DrawRun(const Run& run) {
+    UseLineView(run.lines);
     Apply(run);
     Point(run.stream);
     glDrawArrays(run.lines   ? GL_LINES

@@ -14,6 +14,7 @@
 
 #include "graphics/CommandGeometry.h"
 #include "graphics/Shaders.h"
+#include "graphics/WindowView.h"
 
 namespace Orvane {
 
@@ -41,6 +42,9 @@ public:
     void RememberTextureSize(GLuint name, int width, int height);
     // The buffers belong to the context; after a mode change they are made anew.
     void ReleaseBuffers();
+    // The window's views: runs of lines are drawn through its line view, the rest through its
+    // filled view, which is in force between frames.
+    void SetView(const WindowView& view) { view_ = view; }
 
 private:
     enum Stream : uint8_t { kPlain, kTint, kFlat, kBump, kLines, kStreams };
@@ -85,8 +89,11 @@ private:
     void Point(Stream stream);
     void Unpoint();
     void DrawRun(const Run& run);
+    void UseLineView(bool lines);
 
     const ShaderPrograms* programs_ = nullptr;
+    WindowView view_{};
+    bool lineView_ = false;  // the line view is in force
     std::vector<Record> records_;
     // Each stream in queue order, then in drawing order: written straight into the mapped
     // buffer, or into `unmapped` when the driver can't map it.

@@ -97,11 +97,13 @@ void Graphics::Init() {
     postPass = false;
     letterbox = Letterbox::For(width, height);
 
-    glViewport(0, 0, surface->w, surface->h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, width, height, 0, 0, 10);
-    glMatrixMode(GL_MODELVIEW);
+    GLint maxViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    const WindowView view =
+        WindowView::For(surface->w, surface->h, static_cast<float>(width),
+                        static_cast<float>(height), maxViewport[0], maxViewport[1]);
+    view.ApplyFilled();
+    batch_.SetView(view);
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
