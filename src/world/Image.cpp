@@ -108,24 +108,19 @@ void Premultiply(SDL_Surface* rgba) {
 
 SDL_Surface* DecodeImage(const std::string& path, bool palette) {
     // Read through the one file reader, so that a missing file or a folder is told as such.
-    std::string bytes, reason;
-    if (ReadWholeFile(path, bytes, &reason) != FileRead::Ok) {
-        std::fprintf(stderr, "Image %s: cannot be read (%s)\n", path.c_str(), reason.c_str());
+    auto unread = [&path](const std::string& why) -> SDL_Surface* {
+        std::fprintf(stderr, "Image %s: cannot be read (%s)\n", path.c_str(), why.c_str());
         return nullptr;
-    }
+    };
+    std::string bytes, reason;
+    if (ReadWholeFile(path, bytes, &reason) != FileRead::Ok) return unread(reason);
     // Judged by its first bytes, whatever its name: only the shipped formats reach a decoder,
     // and only at a size a picture can have.
     const ImageHeader header = ReadImageHeader(bytes);
     const std::string refusal = ImageRefusal(header, {ImageFormat::Png, ImageFormat::Jpeg});
-    if (!refusal.empty()) {
-        std::fprintf(stderr, "Image %s: cannot be read (%s)\n", path.c_str(), refusal.c_str());
-        return nullptr;
-    }
+    if (!refusal.empty()) return unread(refusal);
     SDL_Surface* decoded = DecodeAs(header.format, bytes);
-    if (!decoded) {
-        std::fprintf(stderr, "Image %s: cannot be read (%s)\n", path.c_str(), IMG_GetError());
-        return nullptr;
-    }
+    if (!decoded) return unread(IMG_GetError());
     if (decoded->w <= 0 || decoded->h <= 0) {
         std::fprintf(stderr, "Image %s: has no pixels\n", path.c_str());
         SDL_FreeSurface(decoded);
